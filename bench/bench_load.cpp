@@ -1,5 +1,6 @@
 // Loading a game whose main block carries 50 MB of compressed resource
-// data, beside inflating the same compressed bytes with zlib alone. Reading
+// data (backgrounds), beside inflating the same compressed records with zlib
+// alone. Reading
 // the file, unscrambling and walking the chunks should add little on top of
 // the inflation itself; the ratio of the two is printed at the end.
 #include <benchmark/benchmark.h>
@@ -23,42 +24,54 @@ namespace {
 
 constexpr std::size_t kCompressedTarget = 50u << 20;
 
-// Image-like bytes: smooth gradients with some noise, compressing about 3:1.
-std::vector<std::uint8_t> ResourceLikeBytes(std::size_t n) {
-  std::vector<std::uint8_t> v(n);
-  std::mt19937 rng(12345);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t noise = rng();
-    v[i] = static_cast<std::uint8_t>((i / 4 % 512) / 2 + (noise & 0x7) * ((noise >> 8 & 7) == 0));
-  }
-  return v;
+// An image-like background: smooth gradients with some noise, opaque.
+px::TBitmap32 ResourceLikeImage(int size, std::uint32_t seed) {
+  px::TBitmap32 image(size, size);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::uint32_t noise = rng();
+      const std::uint32_t n = (noise & 0x7) * ((noise >> 8 & 7) == 0);
+      const std::uint32_t r = (x + seed) & 0xFF, g = (y * 2) & 0xFF, b = ((x ^ y) / 4 + n) & 0xFF;
+      image.SetPixel(x, y, 0xFF000000u | r << 16 | g << 8 | b);
+    }
+  return image;
 }
 
 struct Fixture {
   fs::path dir;
   std::string gameFile;
-  std::vector<std::uint8_t> compressed;  // the resource block as stored
-  std::size_t plainSize = 0;
+  // Each background's record as stored, and its inflated size.
+  std::vector<std::vector<std::uint8_t>> blocks;
+  std::vector<std::size_t> plainSize;
 
   Fixture() {
     dir = fs::temp_directory_path() / ("pxbench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    // Size the plain data from a sample so that it compresses to the target.
-    const std::size_t sample = 4u << 20;
-    const double ratio = static_cast<double>(sample) / px::Deflate(ResourceLikeBytes(sample)).size();
-    std::vector<std::uint8_t> plain =
-        ResourceLikeBytes(static_cast<std::size_t>(kCompressedTarget * ratio));
-    compressed = px::Deflate(plain);
-    plainSize = plain.size();
+    // Backgrounds of 512 x 512 pixels until their compressed records reach
+    // the target; the resource block to inflate alone is one of them.
     px::GameFile game;
-    game.resources.gameInformation.text.assign(plain.begin(), plain.end());
+    std::size_t total = 0;
+    for (std::uint32_t i = 0; total < kCompressedTarget; ++i) {
+      px::CBackground background;
+      background.image = ResourceLikeImage(512, i);
+      px::CStream record;
+      px::StreamWriteBool(record, true);
+      px::StreamWriteString(record, "bg" + std::to_string(i));
+      background.WriteToStream(record);
+      const auto stored = px::Deflate(record.bytes());
+      total += stored.size();
+      blocks.push_back(stored);
+      plainSize.push_back(record.size());
+      game.resources.backgrounds.add("bg" + std::to_string(i), std::move(background));
+    }
     const auto bytes = px::WriteGameFile(game);
     gameFile = (dir / "big.pxg").string();
     std::ofstream(gameFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::cerr << "game file: " << bytes.size() / 1e6 << " MB, resource block "
-              << compressed.size() / 1e6 << " MB compressed, " << plainSize / 1e6
-              << " MB inflated\n";
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::cerr << "game file: " << bytes.size() / 1e6 << " MB, " << blocks.size() << " backgrounds, "
+              << total / 1e6 << " MB compressed\n";
   }
   ~Fixture() {
     std::error_code ec;
@@ -80,19 +93,21 @@ void BM_LoadGame(benchmark::State& state) {
     rt.gameFile = f.gameFile;
     rt.tempDir.TryCreate(f.dir.string());
     if (!px::LoadAndRun(rt)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(rt.resources.gameInformation.text.data());
+    benchmark::DoNotOptimize(rt.resources.backgrounds.get(0));
   }
 }
 
 void BM_InflateOnly(benchmark::State& state) {
   Fixture& f = TheFixture();
   for (auto _ : state) {
-    std::vector<std::uint8_t> out(f.plainSize);
-    uLongf size = static_cast<uLongf>(out.size());
-    if (uncompress(out.data(), &size, f.compressed.data(), static_cast<uLong>(f.compressed.size())) !=
-        Z_OK)
-      state.SkipWithError("inflate failed");
-    benchmark::DoNotOptimize(out.data());
+    for (std::size_t i = 0; i < f.blocks.size(); ++i) {
+      std::vector<std::uint8_t> out(f.plainSize[i]);
+      uLongf size = static_cast<uLongf>(out.size());
+      if (uncompress(out.data(), &size, f.blocks[i].data(),
+                     static_cast<uLong>(f.blocks[i].size())) != Z_OK)
+        state.SkipWithError("inflate failed");
+      benchmark::DoNotOptimize(out.data());
+    }
   }
 }
 
@@ -105,7 +120,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
   std::map<std::string, double> times;
 };
