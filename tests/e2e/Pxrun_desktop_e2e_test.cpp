@@ -117,20 +117,23 @@ TEST(PxrunDesktop, StartupFailureShowsItsMessageInAWindowWithTheIcon) {
   EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
 
   // The error window is drawn: its caption bar, its face, and a white memo
-  // with the message's black text in it.
+  // with the message's dark text in it.
   constexpr std::uint32_t kCaptionBar = 0x3C5A6E, kFace = 0xE8E0D8, kWhite = 0xFFFFFF;
-  int bar = 0, face = 0, white = 0, black = 0;
-  for (int round = 0; round < 100 && (bar == 0 || black == 0); ++round) {
-    bar = face = white = black = 0;
+  auto dark = [](std::uint32_t p) {
+    return (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  };
+  int bar = 0, face = 0, white = 0, text = 0;
+  for (int round = 0; round < 100 && (bar < 1000 || text < 200); ++round) {
+    bar = face = white = text = 0;
     for (int y = w->y; y < w->y + w->height; ++y) {
       const std::vector<std::uint32_t> row = x.Row(w->x, y, w->width);
-      const bool middleRow = y > w->y + w->height / 4 && y < w->y + w->height * 3 / 4;
+      const bool middleRow = y > w->y + w->height / 6 && y < w->y + w->height * 5 / 6;
       for (int i = 0; i < w->width; ++i) {
         const std::uint32_t p = row[static_cast<std::size_t>(i)];
         bar += p == kCaptionBar;
         face += p == kFace;
         white += p == kWhite;
-        black += p == 0 && middleRow && i > w->width / 4 && i < w->width * 3 / 4;
+        text += dark(p) && middleRow && i > w->width / 4 && i < w->width * 3 / 4;
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -138,5 +141,5 @@ TEST(PxrunDesktop, StartupFailureShowsItsMessageInAWindowWithTheIcon) {
   EXPECT_GT(bar, 1000);
   EXPECT_GT(face, 5000);
   EXPECT_GT(white, 5000);
-  EXPECT_GT(black, 50) << "no text in the window";
+  EXPECT_GT(text, 200) << "no text in the window";
 }
