@@ -1,5 +1,6 @@
 #include "code/Code_Phase1.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -220,13 +221,16 @@ class Lexer {
 
 }  // namespace
 
-bool LexCode(const CompileContext& ctx, std::string_view text, std::vector<RToken1>& tokens) {
+bool LexCode(const CompileContext& ctx, std::string_view text, std::vector<RToken1>& tokens,
+             std::size_t maxTokens) {
   tokens.clear();
-  tokens.reserve(text.size() / 3 + 1);
+  tokens.reserve(std::min(text.size() / 3 + 1, maxTokens + 1));
   Lexer lexer(text);
   for (;;) {
     RToken1 t = lexer.Next();
     if (t.kind == TokenKind::Invalid) return ctx.Fail(t.position, "Unexpected symbol.");
+    if (tokens.size() >= maxTokens && t.kind != TokenKind::EndOfText)
+      return ctx.Fail(t.position, "Program too large to compile.");
     tokens.push_back(t);
     if (t.kind == TokenKind::EndOfText) return true;
   }

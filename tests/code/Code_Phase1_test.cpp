@@ -79,4 +79,21 @@ TEST(Lexer, NumberValues) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.digits), c.value) << c.digits;
 }
 
+TEST(Lexer, AUnitPastTheTokenLimitIsACompileError) {
+  pxtest::TestRun run;
+  // "x = 1;" is four tokens; the end token does not count.
+  const std::string text = "x = 1;x = 1;   ";  // with the look-ahead padding
+  std::vector<RToken1> tokens;
+  const CCode code(text, false);
+  EXPECT_TRUE(LexCode(CompileContext{run.rt, code}, text, tokens, 8));
+  EXPECT_EQ(tokens.size(), 9u);
+
+  EXPECT_FALSE(LexCode(CompileContext{run.rt, code}, text, tokens, 7));
+  EXPECT_TRUE(run.rt.code.error.pending);
+  // The eighth token, the second ";", is the first one past the limit.
+  EXPECT_NE(run.rt.code.error.message.find("position 12: Program too large to compile."),
+            std::string::npos)
+      << run.rt.code.error.message;
+}
+
 }  // namespace
