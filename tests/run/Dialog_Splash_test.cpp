@@ -10,7 +10,10 @@
 #include "platform/Platform_Input.h"
 #include "run/Dialog_TestSupport.h"
 #include "run/Dialog_Window.h"
+#include "run/Run_Room.h"
+#include "run/Run_Step.h"
 #include "system/File_TestSupport.h"
+#include "world/World_TestSupport.h"
 
 namespace {
 
@@ -377,6 +380,36 @@ TEST_F(HeadlessSplash, WebPagesAreRefusedInSecureMode) {
   Call(run, "action_webpage", {Str("https://example.com/")});
   EXPECT_NE(LastError().find("In secure mode you cannot open webpages."), std::string::npos);
   EXPECT_EQ(Printed(), "");
+}
+
+// F1 shows the information (printed headless) when the game lets it, and
+// takes the key; otherwise the key stays for the game.
+TEST(InformationKey, F1ShowsTheInformationWhenEnabled) {
+  pxtest::WorldRun w;
+  w.rt.resources.rooms.add("room", CRoom{});
+  w.rt.resources.roomOrder = {0};
+  w.rt.resources.gameInformation.text = R"({\rtf1 Press the arrows.})";
+  ASSERT_TRUE(w.Start());
+  ASSERT_TRUE(GameStart(w.rt));
+  w.run.out.str("");
+  w.rt.settings.keyF1 = false;
+  w.rt.input.lastKey = 112;
+  RunStep(w.rt);
+  EXPECT_EQ(w.run.out.str(), "");
+  EXPECT_EQ(w.rt.input.lastKey, 112);
+  w.rt.settings.keyF1 = true;
+  w.rt.input.held[112] = true;
+  RunStep(w.rt);
+  EXPECT_EQ(w.run.out.str(), "Press the arrows.\n");
+  EXPECT_EQ(w.rt.input.lastKey, 0);
+  EXPECT_FALSE(w.rt.input.held[112]);
+}
+
+// A text file larger than what is shown is shown up to the limit.
+TEST_F(HeadlessSplash, LongTextFilesAreCut) {
+  pxtest::WriteText(dir.path() / "big.txt", std::string(kMaxShownTextBytes + 1000, 'x'));
+  Call(run, "splash_show_text", {Str("big.txt"), Real(0)});
+  EXPECT_EQ(Printed().size(), kMaxShownTextBytes + 1);
 }
 
 }  // namespace
