@@ -13,6 +13,7 @@
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Picture.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Video.h"
 #include "resources/Font_Class.h"
 #include "run/Dialog_Window.h"
 #include "run/IO_Main.h"
@@ -76,9 +77,11 @@ void DrawCaption(Runtime& rt, RichFonts& fonts, const Rect& window, std::string_
 }
 
 // Keeps `draw` shown over the game's last frame until `ends` is true for
-// an input event, or `delayMicros` (when positive) has passed.
+// an input event, `delayMicros` (when positive) has passed, or `finished`
+// (when given, asked before each frame) is true.
 void RunShown(Runtime& rt, const std::function<void()>& draw,
-              const std::function<bool(const InputEvent&)>& ends, std::int64_t delayMicros) {
+              const std::function<bool(const InputEvent&)>& ends, std::int64_t delayMicros,
+              const std::function<bool()>& finished = nullptr) {
   if (!rt.display.device.exists()) return;
   ModalWindow window(rt);
   bool closed = false;
@@ -90,6 +93,7 @@ void RunShown(Runtime& rt, const std::function<void()>& draw,
     rt.platform.pumpEvents();
     if (closed) break;
     if (delayMicros > 0 && rt.platform.nowMicros() - start >= delayMicros) break;
+    if (finished && finished()) break;
     rt.display.device.BeginFrame();
     window.paint(draw);
     rt.display.EndFramePresent();
@@ -148,15 +152,70 @@ int ScrollBy(const InputEvent& e, int page, int scroll, int bottom) {
 
 }  // namespace
 
-void RunSplashScreen(Runtime& rt, SplashScreen& screen, const SplashSettings& s, int delayMillis) {
+namespace {
+
+void RunSplashUntil(Runtime& rt, SplashScreen& screen, const SplashSettings& s, int delayMillis,
+                    const std::function<bool()>& finished) {
   {
     SplashCursor cursor(rt, s.cursor);
     RunShown(
         rt, [&] { screen.draw(); },
         [&](const InputEvent& e) { return screen.ends(e, DialogMouse(rt)); },
-        delayMillis > 0 ? std::int64_t{delayMillis} * 1000 : 0);
+        delayMillis > 0 ? std::int64_t{delayMillis} * 1000 : 0, finished);
   }
   ClearInput(rt.input);
+}
+
+// Puts the video's frames on the splash as their times come; ended once
+// the video has ended and does not loop.
+class VideoClock {
+ public:
+  VideoClock(Runtime& rt, SplashScreen& screen, VideoFile& video, bool loop)
+      : rt_(rt), screen_(screen), video_(video), loop_(loop), start_(rt.platform.nowMicros()) {}
+
+  bool ended() {
+    // Frames that came due together are all decoded, each shown in turn.
+    for (int due = 0; due < kMaxFramesAtOnce; ++due) {
+      if (!pending_ && !decode()) return true;
+      if (at_ > rt_.platform.nowMicros() - start_) return false;
+      screen_.setVideoFrame(frame_);
+      pending_ = false;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxFramesAtOnce = 8;
+
+  bool decode() {
+    pending_ = video_.next(frame_, at_);
+    if (!pending_ && loop_ && video_.rewind()) {
+      start_ = rt_.platform.nowMicros();
+      pending_ = video_.next(frame_, at_);
+    }
+    return pending_;
+  }
+
+  Runtime& rt_;
+  SplashScreen& screen_;
+  VideoFile& video_;
+  bool loop_;
+  std::int64_t start_;
+  TBitmap32 frame_;
+  std::int64_t at_ = 0;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+void RunSplashScreen(Runtime& rt, SplashScreen& screen, const SplashSettings& s, int delayMillis) {
+  RunSplashUntil(rt, screen, s, delayMillis, nullptr);
+}
+
+void PlayVideoSplash(Runtime& rt, SplashScreen& screen, VideoFile& video, bool loop,
+                     const SplashSettings& s) {
+  VideoClock clock(rt, screen, video, loop);
+  RunSplashUntil(rt, screen, s, 0, [&] { return clock.ended(); });
 }
 
 Rect SplashArea(const SplashSettings& s, Size screen, std::optional<Size> content) {
@@ -202,9 +261,18 @@ void SplashScreen::setText(const RichDocument& doc) {
   text_ = LayoutRichText(fonts_, doc, std::max(1, area_.width - 2 * kTextMargin));
 }
 
+SplashScreen::~SplashScreen() {
+  if (videoTexture_ >= 0) rt_.display.textures.DeleteTexture(videoTexture_);
+}
+
 void SplashScreen::setVideo(Size size) {
   video_ = true;
   placeContent(size);
+}
+
+void SplashScreen::setVideoFrame(const TBitmap32& frame) {
+  if (videoTexture_ >= 0) rt_.display.textures.DeleteTexture(videoTexture_);
+  videoTexture_ = rt_.display.textures.TextureFromImage(frame);
 }
 
 Rect SplashScreen::closeButton() const {
@@ -214,12 +282,14 @@ Rect SplashScreen::closeButton() const {
 void SplashScreen::draw() {
   if (!s_.inGameWindow && !s_.fullScreen && s_.border) DrawCaption(rt_, fonts_, area_, s_.caption);
   Fill(rt_, area_, s_.color);
-  if (const RTexture* t = rt_.display.textures.Get(texture_); t && t->width > 0 && t->height > 0) {
-    rt_.display.draw.TextureExt(texture_, 0, 0, picture_.x, picture_.y,
+  if (video_) Fill(rt_, picture_, 0);
+  for (const int texture : {texture_, videoTexture_}) {
+    const RTexture* t = rt_.display.textures.Get(texture);
+    if (!t || t->width <= 0 || t->height <= 0) continue;
+    rt_.display.draw.TextureExt(texture, 0, 0, picture_.x, picture_.y,
                                 double(picture_.width) / t->width,
                                 double(picture_.height) / t->height, 0, 0xFFFFFF, 1);
   }
-  if (video_) Fill(rt_, picture_, 0);
   if (text_) {
     DrawRichText(rt_, fonts_, *text_, {area_.x + kTextMargin, area_.y + kTextMargin}, area_);
   }
@@ -286,11 +356,21 @@ bool ShowTextSplash(Runtime& rt, std::string_view file, int delayMillis) {
   return true;
 }
 
-bool ShowVideoSplash(Runtime& rt, std::string_view file, bool) {
+bool ShowVideoSplash(Runtime& rt, std::string_view file, bool loop) {
   if (file.size() >= kMaxVideoName || !FileThere(file)) return false;
-  // No video is decoded: a video counts as played at once, as one that
-  // cannot be decoded does.
-  if (rt.platform.headless()) Print(rt, file);
+  const SplashSettings s = Dialogs(rt).splash;
+  // Headless a video counts as played at once; a video that cannot be
+  // decoded is skipped.
+  if (rt.platform.headless()) {
+    Print(rt, file);
+  } else if (Shown(s) && rt.display.device.exists()) {
+    if (const std::unique_ptr<VideoFile> video = VideoFile::Open(HostPath(file))) {
+      WindowArt art(rt);
+      SplashScreen screen(rt, art, s);
+      screen.setVideo(video->size());
+      PlayVideoSplash(rt, screen, *video, loop, s);
+    }
+  }
   ClearInput(rt.input);
   return true;
 }

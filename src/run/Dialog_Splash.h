@@ -21,6 +21,7 @@ namespace px {
 struct Runtime;
 struct InputEvent;
 class WindowArt;
+class VideoFile;
 
 // Files read as text (text splashes, load_info) are read up to this many
 // bytes; the rest is not shown.
@@ -46,10 +47,15 @@ Rect PlacePicture(Size area, Size picture, double scale);
 class SplashScreen {
  public:
   SplashScreen(Runtime& rt, WindowArt& art, const SplashSettings& settings);
+  ~SplashScreen();
+  SplashScreen(const SplashScreen&) = delete;
+  SplashScreen& operator=(const SplashScreen&) = delete;
   void setPicture(const TBitmap32& picture);
   void setText(const RichDocument& doc);
-  // A black area of the video's size, in place of its frames.
+  // The place of a video of this size, black until its first frame.
   void setVideo(Size size);
+  // The video's frame to show from now on.
+  void setVideoFrame(const TBitmap32& frame);
 
   Rect area() const { return area_; }
   Rect picture() const { return picture_; }
@@ -70,6 +76,7 @@ class SplashScreen {
   Rect picture_;
   int texture_ = -1;
   bool video_ = false;
+  int videoTexture_ = -1;
   std::optional<RichLayout> text_;
 };
 
@@ -77,6 +84,10 @@ class SplashScreen {
 // `delayMillis` (when positive) has passed, with the cursor the settings
 // ask for; clears the keyboard and mouse state afterwards.
 void RunSplashScreen(Runtime& rt, SplashScreen& screen, const SplashSettings& s, int delayMillis);
+// Plays the video in the splash, each frame at its time, until it ends
+// (when not looping) or the splash is ended.
+void PlayVideoSplash(Runtime& rt, SplashScreen& screen, VideoFile& video, bool loop,
+                     const SplashSettings& s);
 
 // The splash functions: each returns false when its file cannot be shown
 // (missing, or for a video a name too long), having reported nothing.

@@ -8,6 +8,8 @@
 
 #include "graphics/Graphics_TestSupport.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Video.h"
+#include "platform/Video_TestSupport.h"
 #include "run/Dialog_TestSupport.h"
 #include "run/Dialog_Window.h"
 #include "run/Run_Room.h"
@@ -410,6 +412,46 @@ TEST_F(HeadlessSplash, LongTextFilesAreCut) {
   pxtest::WriteText(dir.path() / "big.txt", std::string(kMaxShownTextBytes + 1000, 'x'));
   Call(run, "splash_show_text", {Str("big.txt"), Real(0)});
   EXPECT_EQ(Printed().size(), kMaxShownTextBytes + 1);
+}
+
+// A video plays in the game window at its own pace and ends with its last
+// frame; no step of the game runs meanwhile. A looping one ends on Escape.
+TEST(VideoSplash, PlaysToItsEndOrUntilEscape) {
+  pxtest::ScratchDir dir;
+  const auto path = pxtest::MakeVideo(dir.path());
+  if (!path) GTEST_SKIP() << "no ffmpeg to make the video";
+  SplashRun run(128, 96);
+  Call(run, "splash_set_close_button", {Real(0)});
+  const std::int64_t steps = run.rt.run.steps;
+  {
+    const std::unique_ptr<VideoFile> video = VideoFile::Open(path->string());
+    ASSERT_NE(video, nullptr);
+    WindowArt art(run.rt);
+    SplashScreen screen(run.rt, art, run.settings());
+    screen.setVideo(video->size());
+    EXPECT_EQ(screen.picture(), (Rect{0, 0, 128, 96}));
+    const std::int64_t start = run.platform->nowMicros();
+    PlayVideoSplash(run.rt, screen, *video, false, run.settings());
+    const std::int64_t played = run.platform->nowMicros() - start;
+    EXPECT_GE(played, 400'000);
+    EXPECT_LT(played, 700'000);
+    // The last frame stays on the splash, stretched over it.
+    screen.draw();
+    EXPECT_TRUE(Near(run.Pixel(5, 5), 0xFFFF0000, 24));
+    EXPECT_TRUE(Near(run.Pixel(122, 90), 0xFFFF0000, 24));
+  }
+  EXPECT_EQ(run.rt.run.steps, steps);
+  {
+    const std::unique_ptr<VideoFile> video = VideoFile::Open(path->string());
+    WindowArt art(run.rt);
+    SplashScreen screen(run.rt, art, run.settings());
+    screen.setVideo(video->size());
+    const std::int64_t start = run.platform->nowMicros();
+    run.platform->injectKey(27, true);
+    run.platform->injectKey(27, false);
+    PlayVideoSplash(run.rt, screen, *video, true, run.settings());
+    EXPECT_LT(run.platform->nowMicros() - start, 100'000);
+  }
 }
 
 }  // namespace
