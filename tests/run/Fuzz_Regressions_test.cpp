@@ -36,3 +36,10 @@ TEST(FuzzRegressions, RichTextSeedsAndInputsReadCleanly) {
   pxtest::ReplayFuzzInputs(FuzzRichText, {PXRUN_SOURCE_DIR "/fuzz/seeds/richtext",
                                           PXRUN_SOURCE_DIR "/fuzz/regressions/richtext"});
 }
+
+int FuzzVideo(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, VideoSeedsAndInputsPlayOrAreRefusedCleanly) {
+  pxtest::ReplayFuzzInputs(FuzzVideo, {PXRUN_SOURCE_DIR "/fuzz/seeds/video",
+                                       PXRUN_SOURCE_DIR "/fuzz/regressions/video"});
+}
