@@ -108,12 +108,14 @@ int LayoutParagraph(RichFonts& fonts, const RichParagraph& p, int width, int top
 }  // namespace
 
 const CFont& RichFonts::get(const RichStyle& style) {
-  Key key{style.font, style.size, style.bold, style.italic};
+  Key key{style.font, std::clamp(style.size, 1, kMaxRichFontSize), style.bold, style.italic};
   if (const auto it = fonts_.find(key); it != fonts_.end()) return *it->second;
+  // A text that asks for ever more looks gets the first one for the rest.
+  if (fonts_.size() >= kMaxRichFonts) return *first_;
   const auto fontStyle = static_cast<FontStyle>((style.bold ? 1 : 0) + (style.italic ? 2 : 0));
-  const CFont& font =
-      art_.font(DialogFont{style.font, std::clamp(style.size, 1, 200), 0, fontStyle});
+  const CFont& font = art_.font(DialogFont{style.font, std::get<1>(key), 0, fontStyle});
   fonts_.emplace(std::move(key), &font);
+  if (!first_) first_ = &font;
   return font;
 }
 

@@ -4,6 +4,7 @@
 // line under it.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -18,6 +19,11 @@ struct Runtime;
 class CFont;
 class WindowArt;
 
+// Fonts are drawn at most this many points high, and at most this many
+// are made for one showing.
+inline constexpr int kMaxRichFontSize = 96;
+inline constexpr std::size_t kMaxRichFonts = 32;
+
 // The fonts of the looks of one showing, made on first use.
 class RichFonts {
  public:
@@ -28,6 +34,7 @@ class RichFonts {
   using Key = std::tuple<std::string, int, bool, bool>;
   WindowArt& art_;
   std::map<Key, const CFont*> fonts_;
+  const CFont* first_ = nullptr;
 };
 
 // A piece of one look on one line, placed relative to the text's top left.

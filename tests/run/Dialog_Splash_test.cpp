@@ -199,6 +199,25 @@ TEST(InformationWindow, InTheGameWindowItFillsItAndWraps) {
   EXPECT_TRUE(Near(run.Pixel(198, 148), 0xFFFF0000, 2));
 }
 
+// A text asking for more looks than fonts are made for draws the rest in
+// the first font made, so it cannot make the runner render fonts without
+// end.
+TEST(InformationWindow, LooksBeyondTheFontLimitShareTheFirstFont) {
+  SplashRun run(200, 150);
+  std::string text = "{\\rtf1 ";
+  for (int size = 6; size < 6 + 2 * static_cast<int>(kMaxRichFonts) + 20; size += 2)
+    text += "\\fs" + std::to_string(size) + " x\\par ";
+  text += "}";
+  WindowArt art(run.rt);
+  RichFonts fonts(art);
+  const RichLayout layout = LayoutRichText(fonts, ReadRichText(text), 190);
+  ASSERT_EQ(layout.pieces.size(), kMaxRichFonts + 10);
+  const int first = layout.pieces.front().height;
+  EXPECT_GT(layout.pieces[kMaxRichFonts - 1].height, first);
+  for (std::size_t i = kMaxRichFonts; i < layout.pieces.size(); ++i)
+    EXPECT_EQ(layout.pieces[i].height, first) << i;
+}
+
 // The loop of a splash in the game window, fed with keys: Escape's release
 // ends it, and without a stop key the delay does; the game's frame is back
 // afterwards.
