@@ -117,11 +117,47 @@ class SplashCursor {
   Runtime& rt_;
 };
 
-// A splash in a window of its own that does not interrupt the game is not
-// shown: the runner draws its splashes in the game window, which the game
-// keeps drawing over.
-bool Shown(const SplashSettings& s) {
+// Whether the game waits while the splash is shown: always in the game
+// window or full screen, in a window of its own when it interrupts.
+bool Waits(const SplashSettings& s) {
   return s.inGameWindow || s.fullScreen || s.interrupt;
+}
+
+std::uint32_t Opaque(std::uint32_t bgr) {
+  return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+// The picture stretched over `to` of `target` (nearest pixels).
+void StretchInto(TBitmap32& target, const TBitmap32& picture, const Rect& to) {
+  if (to.width <= 0 || to.height <= 0 || picture.empty()) return;
+  for (int y = std::max(0, to.y); y < std::min(target.height(), to.y + to.height); ++y) {
+    const int sy = static_cast<int>(std::int64_t{y - to.y} * picture.height() / to.height);
+    for (int x = std::max(0, to.x); x < std::min(target.width(), to.x + to.width); ++x) {
+      const int sx = static_cast<int>(std::int64_t{x - to.x} * picture.width() / to.width);
+      target.row(y)[x] = picture.row(sy)[sx] | 0xFF000000u;
+    }
+  }
+}
+
+// Shows the splash in a window of its own and returns: the game goes on.
+void OpenSplashWindow(Runtime& rt, const SplashSettings& s, const TBitmap32* picture,
+                      const RichDocument* text, int delayMillis) {
+  DialogState& d = Dialogs(rt);
+  d.splashWindow.reset();
+  const TBitmap32 frame = RenderSplashWindow(rt, s, picture, text);
+  const Size screen = rt.platform.screenSize();
+  WindowOptions options;
+  options.title = s.caption;
+  options.width = frame.width();
+  options.height = frame.height();
+  options.x = s.x >= 0 ? s.x : (screen.width - frame.width()) / 2;
+  options.y = s.y >= 0 ? s.y : (screen.height - frame.height()) / 2;
+  options.borderless = !s.border;
+  d.splashWindow = rt.platform.createWindow(options);
+  if (!d.splashWindow) return;
+  d.splashWindow->show();
+  d.splashWindow->present(frame);
+  d.splashWindowEnds = delayMillis > 0 ? rt.platform.nowMicros() + delayMillis * 1000LL : 0;
 }
 
 // How far a key or the wheel scrolls a text `page` high that is scrolled
@@ -216,6 +252,42 @@ void PlayVideoSplash(Runtime& rt, SplashScreen& screen, VideoFile& video, bool l
                      const SplashSettings& s) {
   VideoClock clock(rt, screen, video, loop);
   RunSplashUntil(rt, screen, s, 0, [&] { return clock.ended(); });
+}
+
+TBitmap32 RenderSplashWindow(Runtime& rt, const SplashSettings& s, const TBitmap32* picture,
+                             const RichDocument* text) {
+  Size size{std::clamp(s.width, 1, 8192), std::clamp(s.height, 1, 8192)};
+  Rect at;
+  if (picture) {
+    at = PlacePicture(size, {picture->width(), picture->height()}, s.scale);
+    if (s.adapt && at.width > 0 && at.height > 0) {
+      size = {std::min(at.width, 8192), std::min(at.height, 8192)};
+      at.x = at.y = 0;
+    }
+  }
+  TBitmap32 frame(size.width, size.height);
+  std::fill_n(frame.pixels(), std::int64_t{size.width} * size.height, Opaque(s.color));
+  if (picture) StretchInto(frame, *picture, at);
+  if (text) {
+    WindowArt art(rt);
+    RichFonts fonts(art);
+    const RichLayout layout =
+        LayoutRichText(fonts, *text, std::max(1, size.width - 2 * kTextMargin));
+    for (const RichPiece& p : layout.pieces) {
+      if (kTextMargin + p.y >= size.height) break;
+      const std::uint32_t rgb = Opaque(p.style.color) & 0xFFFFFF;
+      DrawTextLine(frame, fonts.get(p.style), kTextMargin + p.x, kTextMargin + p.y, p.text, rgb,
+                   {0, 0, size.width, size.height});
+    }
+  }
+  return frame;
+}
+
+void UpdateSplashWindow(Runtime& rt) {
+  if (!rt.dialogs) return;
+  DialogState& d = *rt.dialogs;
+  if (d.splashWindow && d.splashWindowEnds > 0 && rt.platform.nowMicros() >= d.splashWindowEnds)
+    d.splashWindow.reset();
 }
 
 Rect SplashArea(const SplashSettings& s, Size screen, std::optional<Size> content) {
@@ -326,14 +398,20 @@ bool SplashScreen::ends(const InputEvent& e, Point mouse) const {
 
 bool ShowImageSplash(Runtime& rt, std::string_view file, int delayMillis) {
   if (!FileThere(file)) return false;
+  // A new splash takes the place of one the game did not wait for.
+  Dialogs(rt).splashWindow.reset();
   const SplashSettings s = Dialogs(rt).splash;
+  // A picture that does not decode leaves the splash its colour alone.
+  TBitmap32 picture;
+  const bool decoded = !rt.platform.headless() && LoadPictureFile(picture, HostPath(file));
   if (rt.platform.headless()) {
     Print(rt, file);
-  } else if (Shown(s) && rt.display.device.exists()) {
+  } else if (!Waits(s)) {
+    OpenSplashWindow(rt, s, decoded ? &picture : nullptr, nullptr, delayMillis);
+  } else if (rt.display.device.exists()) {
     WindowArt art(rt);
     SplashScreen screen(rt, art, s);
-    // A picture that does not decode leaves the splash its colour alone.
-    if (TBitmap32 picture; LoadPictureFile(picture, HostPath(file))) screen.setPicture(picture);
+    if (decoded) screen.setPicture(picture);
     RunSplashScreen(rt, screen, s, delayMillis);
   }
   ClearInput(rt.input);
@@ -342,11 +420,15 @@ bool ShowImageSplash(Runtime& rt, std::string_view file, int delayMillis) {
 
 bool ShowTextSplash(Runtime& rt, std::string_view file, int delayMillis) {
   if (!FileThere(file)) return false;
+  // A new splash takes the place of one the game did not wait for.
+  Dialogs(rt).splashWindow.reset();
   const SplashSettings s = Dialogs(rt).splash;
   const RichDocument doc = ReadRichText(ReadShownText(file).value_or(""));
   if (rt.platform.headless()) {
     Print(rt, PlainText(doc));
-  } else if (Shown(s) && rt.display.device.exists()) {
+  } else if (!Waits(s)) {
+    OpenSplashWindow(rt, s, nullptr, &doc, delayMillis);
+  } else if (rt.display.device.exists()) {
     WindowArt art(rt);
     SplashScreen screen(rt, art, s);
     screen.setText(doc);
@@ -358,12 +440,14 @@ bool ShowTextSplash(Runtime& rt, std::string_view file, int delayMillis) {
 
 bool ShowVideoSplash(Runtime& rt, std::string_view file, bool loop) {
   if (file.size() >= kMaxVideoName || !FileThere(file)) return false;
+  // A new splash takes the place of one the game did not wait for.
+  Dialogs(rt).splashWindow.reset();
   const SplashSettings s = Dialogs(rt).splash;
   // Headless a video counts as played at once; a video that cannot be
   // decoded is skipped.
   if (rt.platform.headless()) {
     Print(rt, file);
-  } else if (Shown(s) && rt.display.device.exists()) {
+  } else if (Waits(s) && rt.display.device.exists()) {
     if (const std::unique_ptr<VideoFile> video = VideoFile::Open(HostPath(file))) {
       WindowArt art(rt);
       SplashScreen screen(rt, art, s);

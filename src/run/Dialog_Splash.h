@@ -89,6 +89,13 @@ void RunSplashScreen(Runtime& rt, SplashScreen& screen, const SplashSettings& s,
 void PlayVideoSplash(Runtime& rt, SplashScreen& screen, VideoFile& video, bool loop,
                      const SplashSettings& s);
 
+// A splash that the game does not wait for, in a window of its own: its
+// content drawn once, of the settings' size or adapted to the picture.
+TBitmap32 RenderSplashWindow(Runtime& rt, const SplashSettings& s, const TBitmap32* picture,
+                             const RichDocument* text);
+// Closes that window once its delay has passed; called every step.
+void UpdateSplashWindow(Runtime& rt);
+
 // The splash functions: each returns false when its file cannot be shown
 // (missing, or for a video a name too long), having reported nothing.
 bool ShowImageSplash(Runtime& rt, std::string_view file, int delayMillis);

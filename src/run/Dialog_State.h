@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace px {
 
@@ -77,6 +80,10 @@ struct DialogState {
   MessageSettings message;
   HighscoreSettings highscore;
   SplashSettings splash;
+  // A splash in a window of its own that the game does not wait for, and
+  // when its delay ends it (platform clock; 0: no delay).
+  std::unique_ptr<Window> splashWindow;
+  std::int64_t splashWindowEnds = 0;
   // The information text load_info read, in place of the game's own.
   std::optional<std::string> information;
   // Answers given to the dialogs in order, when the run was given a file of

@@ -262,6 +262,7 @@ void Animate(Runtime& rt) {
 void RunStep(Runtime& rt) {
   if (rt.settings.freezeInactive && !WindowActive(rt)) return;
   HandleBuiltinKeys(rt);
+  UpdateSplashWindow(rt);
   if (ChangePending(rt)) return;
   if (!WindowActive(rt)) ClearInput(rt.input);
   RememberPositions(rt);

@@ -117,6 +117,45 @@ TEST(SplashDrawing, WindowOfItsOwnAdaptsToThePicture) {
   EXPECT_EQ(run.Pixel(300, 200), 0xFF000000u);
 }
 
+// A splash the game does not wait for is drawn once for a window of its
+// own: adapted to the picture, or the settings' size with the picture
+// fitted in it, or text on the colour. Its delay closes the window.
+TEST(SplashWindow, ContentAndDelay) {
+  SplashRun run(100, 100);
+  Call(run, "splash_set_main", {Real(0)});
+  Call(run, "splash_set_interrupt", {Real(0)});
+  Call(run, "splash_set_size", {Real(300), Real(100)});
+  Call(run, "splash_set_color", {Real(0x00FF00)});
+  const TBitmap32 picture = Halves();
+  TBitmap32 frame = RenderSplashWindow(run.rt, run.settings(), &picture, nullptr);
+  ASSERT_EQ(frame.width(), 200);
+  ASSERT_EQ(frame.height(), 100);
+  EXPECT_EQ(frame.GetPixel(10, 50), 0xFFFF0000u);
+  EXPECT_EQ(frame.GetPixel(150, 99), 0xFF0000FFu);
+  Call(run, "splash_set_adapt", {Real(0)});
+  frame = RenderSplashWindow(run.rt, run.settings(), &picture, nullptr);
+  ASSERT_EQ(frame.width(), 300);
+  EXPECT_EQ(frame.GetPixel(10, 50), 0xFF00FF00u);
+  EXPECT_EQ(frame.GetPixel(60, 50), 0xFFFF0000u);
+  EXPECT_EQ(frame.GetPixel(240, 50), 0xFF0000FFu);
+  const RichDocument doc = ReadRichText(R"({\rtf1\fs40 Hello})");
+  frame = RenderSplashWindow(run.rt, run.settings(), nullptr, &doc);
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) ink += Near(frame.GetPixel(x, y), 0xFF000000, 60) ? 1 : 0;
+  EXPECT_GT(ink, 40);
+  EXPECT_EQ(frame.GetPixel(290, 90), 0xFF00FF00u);
+
+  DialogState& d = Dialogs(run.rt);
+  d.splashWindow = run.platform->createWindow({});
+  d.splashWindowEnds = run.platform->nowMicros() + 1000;
+  UpdateSplashWindow(run.rt);
+  EXPECT_NE(d.splashWindow, nullptr);
+  run.platform->waitMicros(1000);
+  UpdateSplashWindow(run.rt);
+  EXPECT_EQ(d.splashWindow, nullptr);
+}
+
 TEST(SplashDrawing, TextOnItsBackground) {
   SplashRun run(300, 200);
   Call(run, "splash_set_color", {Real(0xFF0000)});  // blue
