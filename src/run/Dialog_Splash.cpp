@@ -56,9 +56,13 @@ bool FileThere(std::string_view file) {
 
 // The file's first kMaxShownTextBytes bytes; nothing when it cannot be read.
 std::optional<std::string> ReadShownText(std::string_view file) {
-  std::ifstream in(HostPath(file), std::ios::binary);
+  const std::string host = HostPath(file);
+  std::ifstream in(host, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(kMaxShownTextBytes, '\0');
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(host, ec);
+  std::string text(ec ? kMaxShownTextBytes : std::min<std::uintmax_t>(size, kMaxShownTextBytes),
+                   '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return std::nullopt;
   text.resize(static_cast<std::size_t>(in.gcount()));
