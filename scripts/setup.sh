@@ -16,6 +16,9 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   # calls into native libraries named by games
   libffi-dev
+  # video splashes: FFmpeg's decoding libraries, and its encoder that makes
+  # the tests' video
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # OpenGL through GLVND (libOpenGL for CMake's OpenGL::OpenGL, the GL
   # headers), EGL without a display, Mesa's software rasteriser
   libopengl-dev libgl-dev libegl-dev libgl1-mesa-dri

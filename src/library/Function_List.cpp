@@ -30,6 +30,7 @@
 #include "library/Function_Script.h"
 #include "library/Function_Sound.h"
 #include "library/Function_SoundAction.h"
+#include "library/Function_Splash.h"
 #include "library/Function_Sprite.h"
 #include "library/Function_Tile.h"
 #include "library/Function_TimeLine.h"
@@ -1366,6 +1367,7 @@ std::span<const std::span<const FunctionDef>> BuiltinFunctionFamilies() {
       RoomFunctions(),            //
       MultiplayerFunctions(),     //
       DialogFunctions(),          //
+      SplashFunctions(),          //
   };
   return families;
 }

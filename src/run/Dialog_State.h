@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace px {
 
@@ -54,9 +57,35 @@ struct HighscoreSettings {
   std::string closeText = "press <Escape> to close";
 };
 
+// The splash settings, read at each showing.
+struct SplashSettings {
+  std::string caption;
+  bool fullScreen = false;
+  bool border = true;
+  int x = -1, y = -1;  // -1 keeps the window's place
+  int width = 640, height = 480;
+  bool adapt = true;  // a window of its own takes the picture's size
+  bool stayOnTop = true;
+  std::uint32_t color = 0;  // background, 0xBBGGRR
+  bool inGameWindow = true;
+  double scale = -1;  // 0 or less: fit the area keeping proportions
+  bool cursor = true;
+  bool interrupt = true;  // a splash in a window of its own stops the game
+  bool stopKey = true;
+  bool stopMouse = true;
+  bool closeButton = true;
+};
+
 struct DialogState {
   MessageSettings message;
   HighscoreSettings highscore;
+  SplashSettings splash;
+  // A splash in a window of its own that the game does not wait for, and
+  // when its delay ends it (platform clock; 0: no delay).
+  std::unique_ptr<Window> splashWindow;
+  std::int64_t splashWindowEnds = 0;
+  // The information text load_info read, in place of the game's own.
+  std::optional<std::string> information;
   // Answers given to the dialogs in order, when the run was given a file of
   // them; a dialog that finds none left takes its default answer.
   std::deque<std::string> answers;

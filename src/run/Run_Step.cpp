@@ -7,6 +7,7 @@
 #include "motion/Motion_Path.h"
 #include "motion/Sprite_Mask.h"
 #include "resources/Resource_Chunks.h"
+#include "run/Dialog_Splash.h"
 #include "run/Event_Main.h"
 #include "run/Event_Raise.h"
 #include "run/IO_Main.h"
@@ -30,6 +31,7 @@ constexpr auto kKeyReleaseKind = KindNumber(EventKind::KeyRelease);
 constexpr auto kMouseKind = KindNumber(EventKind::Mouse);
 constexpr auto kOtherEventKind = KindNumber(EventKind::Other);
 
+constexpr std::int32_t kKeyF1 = 112;
 constexpr std::int32_t kKeyEscape = 27;
 constexpr std::int32_t kKeyF4 = 115;
 constexpr std::int32_t kKeyF5 = 116;
@@ -39,7 +41,11 @@ constexpr std::int32_t kKeyF6 = 117;
 
 void HandleBuiltinKeys(Runtime& rt) {
   InputState& in = rt.input;
-  if (rt.settings.keyEsc && in.lastKey == kKeyEscape) {
+  if (rt.settings.keyF1 && in.lastKey == kKeyF1) {
+    in.lastKey = 0;
+    ShowGameInformation(rt);
+    ClearInput(in);
+  } else if (rt.settings.keyEsc && in.lastKey == kKeyEscape) {
     in.lastKey = 0;
     RequestGameEnd(rt);
   } else if (rt.settings.keyF4 && in.lastKey == kKeyF4) {
@@ -256,6 +262,7 @@ void Animate(Runtime& rt) {
 void RunStep(Runtime& rt) {
   if (rt.settings.freezeInactive && !WindowActive(rt)) return;
   HandleBuiltinKeys(rt);
+  UpdateSplashWindow(rt);
   if (ChangePending(rt)) return;
   if (!WindowActive(rt)) ClearInput(rt.input);
   RememberPositions(rt);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Graphics_TestSupport.h"
+#include "run/Dialog_TestSupport.h"
 #include "system/File_TestSupport.h"
 
 namespace {
@@ -14,31 +15,7 @@ using pxtest::Call;
 using pxtest::Near;
 using pxtest::Real;
 
-// A headless run whose game window is w × h, cleared to black.
-struct WindowRun : pxtest::TestRun {
-  WindowRun(int w, int h) {
-    rt.display.SetRegionSize(w, h, true);
-    GameWindow* window = rt.display.window();
-    if (!window || !rt.display.device.Create(*window, w, h, false, "test"))
-      ADD_FAILURE() << "no device: " << out.str();
-    rt.display.device.BeginFrame();
-    rt.display.device.SetViewport(0, 0, w, h);
-    rt.display.device.SetProjection2D(0, 0, w, h, 0);
-    rt.display.device.ClearTarget(0, 1);
-  }
-  std::uint32_t Pixel(int x, int y) {
-    const auto image = rt.display.device.ReadBackBuffer(x, y, 1, 1);
-    return image ? image->GetPixel(0, 0) : 0xDEADBEEF;
-  }
-  // How many pixels of the box are near the colour.
-  int Count(const Rect& r, std::uint32_t argb) {
-    const auto image = rt.display.device.ReadBackBuffer(r.x, r.y, r.width, r.height);
-    int n = 0;
-    for (int y = 0; image && y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) n += Near(image->GetPixel(x, y), argb, 24) ? 1 : 0;
-    return n;
-  }
-};
+using pxtest::WindowRun;
 
 TEST(MessageWindow, LayoutFollowsTheSettings) {
   MessageSettings s;

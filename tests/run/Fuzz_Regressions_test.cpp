@@ -30,3 +30,17 @@ TEST(FuzzRegressions, ReplaySeedsAndInputsParseOrAreRefusedCleanly) {
   pxtest::ReplayFuzzInputs(FuzzReplay, {PXRUN_SOURCE_DIR "/fuzz/seeds/replay",
                                         PXRUN_SOURCE_DIR "/fuzz/regressions/replay"});
 }
+
+int FuzzRichText(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, RichTextSeedsAndInputsReadCleanly) {
+  pxtest::ReplayFuzzInputs(FuzzRichText, {PXRUN_SOURCE_DIR "/fuzz/seeds/richtext",
+                                          PXRUN_SOURCE_DIR "/fuzz/regressions/richtext"});
+}
+
+int FuzzVideo(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, VideoSeedsAndInputsPlayOrAreRefusedCleanly) {
+  pxtest::ReplayFuzzInputs(FuzzVideo, {PXRUN_SOURCE_DIR "/fuzz/seeds/video",
+                                       PXRUN_SOURCE_DIR "/fuzz/regressions/video"});
+}
