@@ -9,6 +9,7 @@
 int FuzzLoader(const std::uint8_t* data, std::size_t size);
 int FuzzSavedGame(const std::uint8_t* data, std::size_t size);
 int FuzzReplay(const std::uint8_t* data, std::size_t size);
+int FuzzDebugCommands(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, LoaderInputsLoadWithoutFault) {
   const std::filesystem::path dir = PXRUN_SOURCE_DIR "/fuzz/regressions/loader";
@@ -28,4 +29,9 @@ TEST(FuzzRegressions, SavedGameSeedsAndInputsLoadOrAreRefusedCleanly) {
 TEST(FuzzRegressions, ReplaySeedsAndInputsParseOrAreRefusedCleanly) {
   pxtest::ReplayFuzzInputs(FuzzReplay, {PXRUN_SOURCE_DIR "/fuzz/seeds/replay",
                                         PXRUN_SOURCE_DIR "/fuzz/regressions/replay"});
+}
+
+TEST(FuzzRegressions, DebugCommandSeedsAndInputsParseOrAreRefusedCleanly) {
+  pxtest::ReplayFuzzInputs(FuzzDebugCommands, {PXRUN_SOURCE_DIR "/fuzz/seeds/debugcmd",
+                                               PXRUN_SOURCE_DIR "/fuzz/regressions/debugcmd"});
 }
