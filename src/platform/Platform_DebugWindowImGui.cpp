@@ -85,8 +85,8 @@ class ImGuiDebugWindow final : public DebugWindow, public DebugWindowEvents {
 
   void handleEvent(const SDL_Event& e) override {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-      // Closing the window ends a paused game, as Stop does.
-      requests_.push_back({DebugRequestKind::Stop, 0, {}});
+      // A closed window takes no more commands: a paused game then ends as
+      // with Stop, a running one goes on without the window.
       open_ = false;
       SDL_HideWindow(window_);
       return;
@@ -272,7 +272,31 @@ class ImGuiDebugWindow final : public DebugWindow, public DebugWindowEvents {
     }
   }
 
+  // The commands' shortcuts, while no text is being typed.
+  void shortcuts(const DebugWindowView& view) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput || question_) return;
+    const auto pressed = [](SDL_Scancode key) { return ImGui::IsKeyPressed(key, false); };
+    using K = DebugRequestKind;
+    if (io.KeyCtrl && io.KeyAlt) {
+      if (pressed(SDL_SCANCODE_R) && view.canRun) request(K::Run);
+      if (pressed(SDL_SCANCODE_P) && view.canPause) request(K::Pause);
+      if (pressed(SDL_SCANCODE_S) && view.canRun) request(K::Step);
+      if (pressed(SDL_SCANCODE_N) && view.canStop) request(K::Restart);
+    } else if (io.KeyCtrl) {
+      if (pressed(SDL_SCANCODE_A)) ask(kAddWatch, {});
+      if (pressed(SDL_SCANCODE_H)) changeSelected(view);
+      if (pressed(SDL_SCANCODE_C)) request(K::ClearWatches);
+      if (pressed(SDL_SCANCODE_L)) ask(kLoad, {});
+      if (pressed(SDL_SCANCODE_S)) ask(kSave, {});
+      if (pressed(SDL_SCANCODE_E)) ask(kExecute, view.lastCode);
+    } else if (pressed(SDL_SCANCODE_DELETE)) {
+      request(K::DeleteWatch, selected_);
+    }
+  }
+
   void draw(const DebugWindowView& view) {
+    shortcuts(view);
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "run/Debug_State.h"
+#include "run/Runner_TextLine.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -41,13 +42,9 @@ constexpr CommandWord kDumps[] = {
     {"watches", Kind::DumpWatches, Takes::Nothing},
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsLineBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsLineBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -55,23 +52,15 @@ std::string_view TrimBlanks(std::string_view s) {
 std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
   s = TrimBlanks(s);
   std::size_t i = 0;
-  while (i < s.size() && !IsBlank(s[i])) ++i;
+  while (i < s.size() && !IsLineBlank(s[i])) ++i;
   return {s.substr(0, i), TrimBlanks(s.substr(i))};
 }
 
 // A word in quotes; a long one is cut, so a bad line is never echoed whole.
-std::string Quoted(std::string_view word) {
+std::string QuotedWord(std::string_view word) {
   constexpr std::size_t kShown = 80;
   if (word.size() > kShown) return "'" + std::string(word.substr(0, kShown)) + "...'";
   return "'" + std::string(word) + "'";
-}
-
-template <class T>
-std::optional<T> Number(std::string_view word) {
-  T n{};
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return n;
 }
 
 struct LineResult {
@@ -95,8 +84,9 @@ LineResult ParseLine(std::string_view line) {
   line = TrimBlanks(line);
   if (line.empty() || line.front() == '#') return {};
   const auto [stepWord, rest] = SplitWord(line);
-  const auto step = Number<std::int64_t>(stepWord);
-  if (!step || *step < 0) return Fail("step number from 0 up expected, not " + Quoted(stepWord));
+  const auto step = WholeNumber<std::int64_t>(stepWord);
+  if (!step || *step < 0)
+    return Fail("step number from 0 up expected, not " + QuotedWord(stepWord));
   if (rest.empty()) return Fail("command expected after the step number");
   std::string_view name, argument;
   std::tie(name, argument) = SplitWord(rest);
@@ -108,11 +98,11 @@ LineResult ParseLine(std::string_view line) {
           "messages or watches");
     std::tie(name, argument) = SplitWord(argument);
     word = Find(kDumps, name);
-    if (!word) return Fail("cannot dump " + Quoted(name));
+    if (!word) return Fail("cannot dump " + QuotedWord(name));
   } else if (!word) {
-    return Fail("unknown command " + Quoted(name));
+    return Fail("unknown command " + QuotedWord(name));
   }
-  const std::string quoted = Quoted(word->name);
+  const std::string quoted = QuotedWord(word->name);
   switch (word->takes) {
     case Takes::Nothing:
       if (!argument.empty()) return Fail(quoted + " takes no argument");
@@ -125,10 +115,10 @@ LineResult ParseLine(std::string_view line) {
                                                             : " needs an expression"));
       break;
     case Takes::Speed: {
-      const auto speed = Number<std::int32_t>(argument);
+      const auto speed = WholeNumber<std::int32_t>(argument);
       if (!speed || *speed < 1)
         return Fail(quoted + " needs a number of steps per second from 1 up, not " +
-                    Quoted(argument));
+                    QuotedWord(argument));
       break;
     }
   }
