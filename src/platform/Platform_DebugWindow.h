@@ -28,6 +28,8 @@ struct DebugWindowView {
   bool canPause = false;
   bool canStop = false;
   std::string lastCode;
+  // The current room's speed, offered by Set Speed.
+  int roomSpeed = 0;
 };
 
 enum class DebugRequestKind {
@@ -49,11 +51,12 @@ enum class DebugRequestKind {
   ShowLocals,
   ShowMessages,
   HideInfo,
+  SaveInfo,
 };
 
 // One thing the user asked for: `row` names a watch row or an information
 // window (in the order of the view), `text` an expression, code, speed,
-// instance or file name.
+// instance or file name (SaveInfo: the window `row`'s text to file `text`).
 struct DebugRequest {
   DebugRequestKind kind = DebugRequestKind::Run;
   std::size_t row = 0;

@@ -55,6 +55,8 @@ constexpr Question kLoad{DebugRequestKind::LoadWatches, "Load the watch expressi
                          "File name (Text Files|*.txt|All Files|*.*)"};
 constexpr Question kSave{DebugRequestKind::SaveWatches, "Save the watched expressions",
                          "File name (Text Files|*.txt|All Files|*.*)"};
+constexpr Question kSaveInfo{DebugRequestKind::SaveInfo, "Save the information",
+                             "File name (Text Files|*.txt|All Files|*.*)"};
 
 class ImGuiDebugWindow final : public DebugWindow, public DebugWindowEvents {
  public:
@@ -155,7 +157,7 @@ class ImGuiDebugWindow final : public DebugWindow, public DebugWindowEvents {
     }
     if (ImGui::BeginMenu("Tools")) {
       if (ImGui::MenuItem("Execute Code ...", "Ctrl+E")) ask(kExecute, view.lastCode);
-      if (ImGui::MenuItem("Set Speed ...")) ask(kSpeed, {});
+      if (ImGui::MenuItem("Set Speed ...")) ask(kSpeed, std::to_string(view.roomSpeed));
       ImGui::Separator();
       if (ImGui::MenuItem("Show Global Variables")) request(DebugRequestKind::ShowGlobals);
       if (ImGui::MenuItem("Show Instances")) request(DebugRequestKind::ShowInstances);
@@ -262,7 +264,7 @@ class ImGuiDebugWindow final : public DebugWindow, public DebugWindowEvents {
       ImGui::SetNextWindowSize(ImVec2(300, 240), ImGuiCond_FirstUseEver);
       const std::string title = info.caption + "##info" + std::to_string(i);
       if (ImGui::Begin(title.c_str(), &keep)) {
-        if (ImGui::Button("Save the information")) ImGui::SetClipboardText(info.text.c_str());
+        if (ImGui::Button("Save the information")) ask(kSaveInfo, {}, i);
         ImGui::BeginChild("InfoMemo");
         ImGui::TextUnformatted(info.text.c_str());
         ImGui::EndChild();

@@ -2,7 +2,6 @@
 // debug window kept current, and the wait while the game is paused.
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "platform/Platform_DebugWindow.h"
 #include "run/Debug_Commands.h"
@@ -38,6 +37,8 @@ DebugWindowView MakeView(Runtime& rt) {
   view.canPause = CanPause(rt);
   view.canStop = CanStop(rt);
   view.lastCode = d.lastCode;
+  const CRoom* room = CurrentRoomData(rt);
+  view.roomSpeed = room ? room->speed : 0;
   return view;
 }
 
@@ -52,9 +53,14 @@ DebugInfo* InfoAt(DebugState& d, std::size_t index) {
   return index < shown.size() ? shown[index] : nullptr;
 }
 
-std::string ReadFile(const std::string& path) {
+// A watch file of at most 1 MB; a larger one is read no further.
+std::string ReadWatchFile(const std::string& path) {
+  constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text(kMaxBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 void CarryOutRequest(Runtime& rt, const DebugRequest& r) {
@@ -81,7 +87,7 @@ void CarryOutRequest(Runtime& rt, const DebugRequest& r) {
     case K::ClearWatches:
       return ClearWatches(rt);
     case K::LoadWatches:
-      LoadWatches(rt, ReadFile(r.text));
+      LoadWatches(rt, ReadWatchFile(r.text));
       break;
     case K::SaveWatches:
       std::ofstream(r.text, std::ios::binary) << SaveWatches(rt);
@@ -104,6 +110,10 @@ void CarryOutRequest(Runtime& rt, const DebugRequest& r) {
       return ShowMessages(rt);
     case K::HideInfo:
       if (DebugInfo* info = InfoAt(Debug(rt), r.row)) info->visible = false;
+      return;
+    case K::SaveInfo:
+      if (DebugInfo* info = InfoAt(Debug(rt), r.row))
+        std::ofstream(r.text, std::ios::binary) << info->text;
       return;
   }
   // Adding, changing and loading watches show their values at once.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Platform_DebugWindow.h"
 #include "run/Debug_Commands.h"
 #include "run/Run_Main.h"
 #include "run/Run_Room.h"
@@ -293,6 +294,56 @@ TEST(DebugRunning, RestartWhilePausedStartsTheGameAgainAndResumes) {
   r.Run("2 pause\n2 restart\n4 stop\n");
   EXPECT_EQ(r.w.TakeLog(), "game start|game start|game start|game start");
   EXPECT_EQ(r.w.rt.run.steps, 4);
+}
+
+// A debug window that asks for one scripted batch of requests per update
+// and keeps the views it was shown.
+class ScriptedWindow final : public DebugWindow {
+ public:
+  explicit ScriptedWindow(std::vector<std::vector<DebugRequest>> script)
+      : script_(std::move(script)) {}
+  void update(const DebugWindowView& view) override { views.push_back(view); }
+  std::vector<DebugRequest> takeRequests() override {
+    if (next_ >= script_.size()) return {};
+    return script_[next_++];
+  }
+  bool open() const override { return true; }
+  std::vector<DebugWindowView> views;
+
+ private:
+  std::vector<std::vector<DebugRequest>> script_;
+  std::size_t next_ = 0;
+};
+
+TEST(DebugRunning, TheWindowsRequestsPauseStepWatchShowAndStop) {
+  using K = DebugRequestKind;
+  DebugRoom r;
+  auto window = std::make_unique<ScriptedWindow>(std::vector<std::vector<DebugRequest>>{
+      {},                                                  // before the first step
+      {},                                                  // step 1
+      {{K::Pause, 0, ""}},                                 // step 2
+      {{K::AddWatch, 0, "(100002).x"}, {K::Step, 0, ""}},  // paused
+      {},                                                  // the single step's refresh
+      {{K::ShowLocals, 0, "100001"}, {K::SetSpeed, 0, "7"}},
+      {{K::Stop, 0, ""}},
+  });
+  ScriptedWindow& shown = *window;
+  Debug(r.w.rt).window = std::move(window);
+  r.Run("");
+  Runtime& rt = r.w.rt;
+  EXPECT_FALSE(rt.run.running);
+  EXPECT_EQ(rt.run.steps, 3);
+  ASSERT_GE(shown.views.size(), 7u);
+  EXPECT_TRUE(shown.views[2].canPause);
+  EXPECT_TRUE(shown.views[3].canRun);
+  EXPECT_FALSE(shown.views[3].canPause);
+  EXPECT_EQ(shown.views[4].watches,
+            (std::vector<std::pair<std::string, std::string>>{{"(100002).x", "56"}}));
+  EXPECT_EQ(shown.views[4].status[1], "3 inst");
+  ASSERT_EQ(shown.views[6].infos.size(), 1u);
+  EXPECT_EQ(shown.views[6].infos[0].caption, "Local Variables for 100001");
+  EXPECT_TRUE(shown.views[6].infos[0].text.starts_with("x:                  16\r\n"));
+  EXPECT_EQ(shown.views[6].roomSpeed, 7);
 }
 
 TEST(DebugCommandFile, ReadsCommandsAndRefusesBadLines) {
