@@ -7,6 +7,7 @@
 #include "code/Code_Exec.h"
 #include "run/Dialog_Window.h"
 #include "run/Event_Name.h"
+#include "run/Runner_Failure.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -58,12 +59,6 @@ void LogError(ErrorReportState& report, std::string_view message) {
   report.logBytes += message.size() + kGap.size();
 }
 
-// On a desktop with the game's window made, the runner draws the error
-// window itself; before that (and headless) the platform shows it.
-bool OwnErrorWindow(Runtime& rt) {
-  return !rt.platform.headless() && rt.display.hasWindow() && rt.display.device.exists();
-}
-
 // The error window with the memo and the buttons, each with its shortcut.
 ChoiceWindow ErrorWindow(const std::string& memo, const std::vector<std::string_view>& labels,
                          int defaultButton) {
@@ -99,9 +94,12 @@ bool ShowErrorForm(Runtime& rt, std::string_view message, bool allowIgnore) {
   // Without a player the window shows what this report added and takes
   // Ignore where it may, else Abort.
   const int fallback = allowIgnore ? 1 : 0;
+  // On a desktop the runner draws the window itself, in a window of its own
+  // when the game has none yet; headless the platform shows it.
+  const FailureWindow window(rt);
   for (;;) {
     const std::string text = rt.platform.headless() ? JoinLines(added, "\n") : memo;
-    const int pressed = OwnErrorWindow(rt)
+    const int pressed = window.drawn()
                             ? RunChoiceWindow(rt, ErrorWindow(memo, labels, 0))
                             : rt.platform.choiceBox(text, kErrorFormCaption, labels, fallback);
     if (pressed < 0 || static_cast<std::size_t>(pressed) >= choices.size()) return true;

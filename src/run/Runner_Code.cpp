@@ -8,6 +8,7 @@
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
 #include "run/Run_Error.h"
+#include "run/Runner_Failure.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -33,7 +34,7 @@ bool IsValidName(std::string_view name) {
 }
 
 bool Refuse(Runtime& rt, const std::string& text) {
-  rt.platform.messageBox(text, rt.applicationTitle, Buttons::Ok, MessageIcon::Error);
+  ShowStartupError(rt, text);
   return false;
 }
 

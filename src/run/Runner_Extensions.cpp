@@ -14,6 +14,7 @@
 #include "run/Run_Error.h"
 #include "run/Runner_Code.h"
 #include "run/Runner_CrashCleanup.h"
+#include "run/Runner_Failure.h"
 #include "run/Runtime.h"
 #include "world/Instance_Class.h"
 
@@ -235,8 +236,7 @@ bool LoadExtensionPackages(Runtime& rt, CStream& s) {
     case ExtensionChunkRead::BadVersion:
       return false;
     case ExtensionChunkRead::BadPackage:
-      rt.platform.messageBox(kMsgExtensionLoad, rt.applicationTitle, Buttons::Ok,
-                             MessageIcon::Error);
+      ShowStartupError(rt, kMsgExtensionLoad);
       return false;
     case ExtensionChunkRead::Ok:
       break;

@@ -14,6 +14,7 @@
 #include "run/Runner_IncludedFile.h"
 #include "run/Runner_Load.h"
 #include "run/Runner_Sound.h"
+#include "run/Runner_Failure.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -59,9 +60,7 @@ const PrepareStep kPrepareSteps[] = {
     {90, "Preparing graphics", PrepareDisplay, nullptr},
 };
 
-void ShowError(Runtime& rt, const char* text) {
-  rt.platform.messageBox(text, rt.applicationTitle, Buttons::Ok, MessageIcon::Error);
-}
+void ShowError(Runtime& rt, const char* text) { ShowStartupError(rt, text); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "run/Action_Class.h"
 #include "run/Runner_Extensions.h"
+#include "run/Runner_Failure.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -54,9 +55,7 @@ const std::array<ChunkStage, 16> kChunkStages{{
     {49, "Loading room order", IntoResources<LoadRoomOrder>, WriteRoomOrder},
 }};
 
-static void ShowError(Runtime& rt, const char* text) {
-  rt.platform.messageBox(text, rt.applicationTitle, Buttons::Ok, MessageIcon::Error);
-}
+static void ShowError(Runtime& rt, const char* text) { ShowStartupError(rt, text); }
 
 static bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
   std::error_code ec;

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "run/Runner_CrashCleanup.h"
+#include "run/Runner_TempNames.h"
 
 namespace px {
 
@@ -57,8 +58,12 @@ static std::mt19937& TempRandom() {
   return generator;
 }
 
-static int RandomNumber() {
+int NextTempNumber() {
   return std::uniform_int_distribution<int>(0, 99999)(TempRandom());
+}
+
+void SeedTempNames(std::uint32_t seed) {
+  TempRandom().seed(seed);
 }
 
 namespace {
@@ -94,7 +99,7 @@ bool TempDir::TryCreate(const std::string& base) {
   // Created atomically: a name another process takes between our choice
   // and the creation is simply taken, never shared.
   for (int attempt = 0; attempt < kNameAttempts && made.empty(); ++attempt) {
-    const std::string candidate = base + "/" + kTempDirPrefix + std::to_string(RandomNumber());
+    const std::string candidate = base + "/" + kTempDirPrefix + std::to_string(NextTempNumber());
     const int error = MakeDirectory(candidate);
     if (error == 0) made = candidate;
     if (error != 0 && error != EEXIST) return false;
@@ -144,7 +149,7 @@ bool TempDir::Create(const fs::path& gameDir, const EnvLookup& env) {
 std::string TempDir::MakeTempFileName(std::string_view ext) const {
   const std::string suffix = SafeExtension(ext);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = path_ + "/a" + std::to_string(RandomNumber()) + suffix;
+    const std::string name = path_ + "/a" + std::to_string(NextTempNumber()) + suffix;
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);

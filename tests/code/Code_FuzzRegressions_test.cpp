@@ -1,6 +1,7 @@
 // Replays each fuzz target's seeds and every input kept from fuzzing it.
 #include <gtest/gtest.h>
 
+#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
 
 int FuzzCompile(const std::uint8_t* data, std::size_t size);

@@ -2,6 +2,7 @@
 // the text readers.
 #include <gtest/gtest.h>
 
+#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
 
 int FuzzDataStructures(const std::uint8_t* data, std::size_t size);

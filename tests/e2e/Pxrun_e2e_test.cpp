@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "pxtest_paths.h"
 #include "pack/Pack_Project.h"
 #include "support/TestSupport.h"
 #include "system/File_TestSupport.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pxtest_paths.h"
 #include "base/BM32_Bitmap.h"
 #include "platform/Platform_Picture.h"
 #include "run/Runner_Load.h"

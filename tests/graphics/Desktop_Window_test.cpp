@@ -30,14 +30,9 @@
 extern char** environ;
 
 using namespace px;
-using pxtest::CommandOutput;
-using pxtest::EnvVar;
-using pxtest::KeepGraphicsDriverLoaded;
-using pxtest::XServer;
+using namespace pxtest;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class DesktopWindow : public ::testing::Test {
  protected:

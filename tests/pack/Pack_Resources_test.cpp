@@ -2,6 +2,7 @@
 // packed file back, and the --info listing.
 #include <gtest/gtest.h>
 
+#include "pxtest_paths.h"
 #include "pack/Pack_Project.h"
 #include "support/TestSupport.h"
 

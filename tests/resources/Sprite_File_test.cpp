@@ -1,6 +1,7 @@
 // The sprite and background files read at run time: what a good file
 // gives, how bad files are told apart (not of the format, another version,
 // damaged), and the inputs kept from fuzzing the readers.
+#include "pxtest_paths.h"
 #include "resources/Sprite_File.h"
 
 #include <gtest/gtest.h>

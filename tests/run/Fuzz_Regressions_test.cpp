@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 

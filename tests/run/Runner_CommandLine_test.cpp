@@ -1,3 +1,4 @@
+#include "pxtest_paths.h"
 #include "run/Runner_CommandLine.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <set>
 
+#include "run/Runner_TempNames.h"
 #include "support/TestSupport.h"
 
 using namespace px;
@@ -63,12 +65,22 @@ TEST(TempDir, CreatesMissingBaseAndRemovesNestedTree) {
 
 TEST(TempDir, StillCreatedWhenEveryNumberedNameIsTaken) {
   pxtest::ScratchDir dir;
-  for (int n = 0; n <= 99999; ++n)
-    ASSERT_EQ(::mkdir((dir.path() / ("px_ttt_" + std::to_string(n))).c_str(), 0700), 0);
+  // Every name the run will try is taken already.
+  constexpr std::uint32_t kSeed = 2024;
+  px::SeedTempNames(kSeed);
+  std::set<std::string> taken;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string name = "px_ttt_" + std::to_string(px::NextTempNumber());
+    taken.insert(name);
+    ::mkdir((dir.path() / name).c_str(), 0700);
+  }
+  px::SeedTempNames(kSeed);
   TempDir temp;
   ASSERT_TRUE(temp.TryCreate(dir.path().string()));
-  EXPECT_TRUE(fs::path(temp.path()).filename().string().starts_with("px_ttt_"));
+  const std::string name = fs::path(temp.path()).filename().string();
+  EXPECT_TRUE(name.starts_with("px_ttt_"));
   EXPECT_TRUE(fs::is_empty(temp.path()));
+  EXPECT_FALSE(taken.count(name)) << name;
 }
 
 TEST(TempDir, FoldersOfKilledRunsAreRemovedAtStartUp) {

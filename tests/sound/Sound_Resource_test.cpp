@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "pxtest_paths.h"
 #include "code/Function_TestSupport.h"
 #include "sound/Sound_Decode.h"
 #include "sound/Sound_Engine.h"

@@ -1,3 +1,4 @@
+#include "pxtest_paths.h"
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
