@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Platform_Process.h"
+#include "pxtest_paths.h"
 #include "run/Runner_Load.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
