@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "library/Function_Registry.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Versions.h"
+#include "run/Debug_Commands.h"
 #include "run/Dialog_State.h"
 #include "run/Runner_CommandLine.h"
 #include "run/Runner_Form.h"
@@ -25,7 +27,7 @@ static std::string SelfPath() {
 }
 
 static int Play(const px::CommandLine& cl, std::vector<px::ReplayEvent> replay,
-                const std::string& answers) {
+                const std::string& answers, px::DebugCommandFile* debugCommands = nullptr) {
   std::unique_ptr<px::Platform> platform;
   try {
     platform = px::CreatePlatform({.headless = cl.headless, .out = nullptr});
@@ -41,6 +43,10 @@ static int Play(const px::CommandLine& cl, std::vector<px::ReplayEvent> replay,
   rt.screenshotFile = cl.screenshotFile;
   rt.replay = std::move(replay);
   if (!answers.empty()) px::SetDialogAnswers(rt, answers);
+  if (debugCommands) {
+    debugCommands->out = &std::cout;
+    px::SetDebugCommands(rt, std::move(*debugCommands));
+  }
   rt.parameters.push_back(cl.gameFile);
   rt.parameters.insert(rt.parameters.end(), cl.gameArguments.begin(), cl.gameArguments.end());
   rt.files.secureMode = px::SecureModeFromRegistry(rt.files.registry);
@@ -115,9 +121,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::optional<px::DebugCommandFile> debugCommands;
+  if (!cl.debugCommandsFile.empty()) {
+    debugCommands = px::LoadDebugCommands(cl.debugCommandsFile);
+    if (!debugCommands->error.empty()) {
+      std::cerr << "pxrun: " << debugCommands->error << '\n';
+      return 2;
+    }
+  }
   // Said here, where the player sees it; the runner then shows its own
   // message for the game file too, in its own words.
   if (const std::string problem = px::GameFileProblem(cl.gameFile); !problem.empty())
     std::cerr << "pxrun: " << cl.gameFile << ": " << problem << '\n';
-  return Play(cl, std::move(replay), answers);
+  return Play(cl, std::move(replay), answers, debugCommands ? &*debugCommands : nullptr);
 }

@@ -19,6 +19,9 @@ PACKAGES=(
   # video splashes: FFmpeg's decoding libraries, and its encoder that makes
   # the tests' video
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  # the debug window beside the game (Dear ImGui with its SDL2 and OpenGL 3
+  # back ends, and the stb library it packs and draws its font with)
+  libimgui-dev libstb-dev
   # OpenGL through GLVND (libOpenGL for CMake's OpenGL::OpenGL, the GL
   # headers), EGL without a display, Mesa's software rasteriser
   libopengl-dev libgl-dev libegl-dev libgl1-mesa-dri

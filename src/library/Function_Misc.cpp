@@ -5,6 +5,7 @@
 
 #include "code/Support_Format.h"
 #include "library/Function_Support.h"
+#include "run/Debug_State.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -40,8 +41,8 @@ void ClipboardGetText(Runtime& rt, CInstanceBase*, CInstanceBase*, std::int32_t,
 void ShowDebugMessage(Runtime& rt, CInstanceBase*, CInstanceBase*, std::int32_t, RValue&,
                       const FunctionArgs& args) {
   if (!rt.flags.debugFlag) return;
-  rt.debugMessages.push_back(args[0].isString() ? args[0].str() : RealToText(args[0].real));
-  // Until the debug window exists, the messages go to standard error.
+  AddDebugMessage(rt, args[0].isString() ? args[0].str() : RealToText(args[0].real));
+  // Also on standard error, for whoever runs the game from a terminal.
   std::cerr << rt.debugMessages.back() << '\n';
 }
 

@@ -11,6 +11,7 @@
 #include "base/BM32_Bitmap.h"
 #include "platform/Platform.h"
 #include "platform/Platform_CodePage.h"
+#include "platform/Platform_DebugWindowEvents.h"
 #include "platform/Platform_GameWindow.h"
 #include "platform/Platform_Icon.h"
 #include "platform/Platform_Input.h"
@@ -209,7 +210,9 @@ class SdlPlatform final : public Platform {
   void pumpEvents() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
+      if (DebugWindowEvents* debug = DebugWindowOf(e)) {
+        debug->handleEvent(e);
+      } else if (e.type == SDL_QUIT) {
         quit_ = true;
         send(InputEvent::Kind::Close);
       } else if (e.type == SDL_WINDOWEVENT) {

@@ -4,12 +4,14 @@
 #include <iostream>
 #include <string>
 
+#include "run/Debug_State.h"
 #include "run/Event_Main.h"
 #include "run/IO_Main.h"
 #include "run/Room_Draw.h"
 #include "run/Run_Error.h"
 #include "run/Run_Room.h"
 #include "run/Run_Step.h"
+#include "run/Run_Stepping.h"
 #include "run/Runtime.h"
 
 namespace px {
@@ -50,7 +52,44 @@ void EndRunOutOfTime(Runtime& rt) {
   rt.terminateRequested = true;
 }
 
+// Runs the next step: false when it failed outside game code (the game
+// then ends with what failed).
+bool TakeStep(Runtime& rt) {
+  RunState& run = rt.run;
+  ++run.steps;
+  ApplyReplay(rt, run.steps);
+  bool stepDone = true;
+  try {
+    RunStep(rt);
+  } catch (const std::exception& e) {
+    // A step that fails outside game code ends the game with what failed,
+    // instead of being retried step after step.
+    stepDone = false;
+    RuntimeError(rt, std::string("Unexpected error in the step: ") + e.what(), true);
+  }
+  // Without an audio device the mixer renders what the clock made due.
+  rt.sound.engine.Sync();
+  if (rt.maxSteps && run.steps >= *rt.maxSteps) RequestGameEnd(rt);
+  if (!rt.code.report.aborting && TimeLimitPassed(rt.code.exec)) EndRunOutOfTime(rt);
+  return stepDone;
+}
+
+// What follows every step: the debugger's refresh, then the pending change.
+void FinishStep(Runtime& rt) {
+  if (rt.flags.debugFlag) DebugEndOfStep(rt);
+  // Also after a failed step, so that the fatal report, an end the game
+  // asked for or the step limit of --max-steps always takes effect.
+  if (!CarryOutPendingChange(rt)) rt.run.running = false;
+  HandleWindowMessages(rt);
+}
+
 }  // namespace
+
+void RunSingleStep(Runtime& rt) {
+  HandleWindowMessages(rt);
+  if (TakeStep(rt) && !ChangePending(rt) && rt.display.automaticDraw) ShowFrame(rt);
+  FinishStep(rt);
+}
 
 bool RunGame(Runtime& rt) {
   RunState& run = rt.run;
@@ -66,28 +105,15 @@ bool RunGame(Runtime& rt) {
   run.paused = false;
 
   if (!CarryOutPendingChange(rt)) run.running = false;
+  // The debugger sees the game before its first step.
+  if (rt.flags.debugFlag && run.running && run.steps == 0) DebugBeforeFirstStep(rt);
   run.fps = 0;
   HandleWindowMessages(rt);
   std::int64_t u = rt.display.Now();
   std::int64_t v = u;
   std::int32_t count = 0;
   while (run.running && !run.paused) {
-    ++run.steps;
-    ApplyReplay(rt, run.steps);
-    bool stepDone = true;
-    try {
-      RunStep(rt);
-    } catch (const std::exception& e) {
-      // A step that fails outside game code ends the game with what failed,
-      // instead of being retried step after step.
-      stepDone = false;
-      RuntimeError(rt, std::string("Unexpected error in the step: ") + e.what(), true);
-    }
-    // Without an audio device the mixer renders what the clock made due.
-    rt.sound.engine.Sync();
-    if (rt.maxSteps && run.steps >= *rt.maxSteps) RequestGameEnd(rt);
-    if (!rt.code.report.aborting && TimeLimitPassed(rt.code.exec)) EndRunOutOfTime(rt);
-    if (stepDone) {
+    if (TakeStep(rt)) {
       std::int64_t w = rt.display.Now();
       if (w < u) u = w;
       const std::int64_t d = StepWait(rt, u, w);
@@ -102,10 +128,7 @@ bool RunGame(Runtime& rt) {
       ++count;
       if (!ChangePending(rt) && rt.display.automaticDraw) ShowFrame(rt);
     }
-    // Also after a failed step, so that the fatal report, an end the game
-    // asked for or the step limit of --max-steps always takes effect.
-    if (!CarryOutPendingChange(rt)) run.running = false;
-    HandleWindowMessages(rt);
+    FinishStep(rt);
   }
   return !rt.code.report.aborting;
 }

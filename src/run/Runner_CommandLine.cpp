@@ -30,6 +30,8 @@ std::string UsageText() {
          "  --fullscreen     play in full screen, whatever the game says\n"
          "  --windowed       play in a window, whatever the game says\n"
          "  --answers FILE   with --headless, answer the dialogs in order with the lines of FILE\n"
+         "  --debug-commands FILE  in a game built for debugging, carry out the debug commands\n"
+         "                   in FILE at their steps, printing watches and dumps\n"
          "  --help           show this help and exit\n"
          "  --version        show the version and exit\n";
 }
@@ -128,6 +130,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!FileOption(args, i, "--screenshot", cl.screenshotFile, cl.error)) return cl;
     } else if (a == "--answers" || a.starts_with("--answers=")) {
       if (!FileOption(args, i, "--answers", cl.answersFile, cl.error)) return cl;
+    } else if (IsOption(a, "--debug-commands")) {
+      if (!FileOption(args, i, "--debug-commands", cl.debugCommandsFile, cl.error)) return cl;
     } else {
       cl.error = "unknown option '" + a + "'";
       return cl;

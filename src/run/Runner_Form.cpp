@@ -6,6 +6,7 @@
 
 #include "graphics/Graphics_Font.h"
 #include "run/Action_Class.h"
+#include "run/Debug_State.h"
 #include "run/Run_Main.h"
 #include "run/Run_Trigger.h"
 #include "run/Runner_Code.h"
@@ -94,7 +95,7 @@ bool LoadAndRun(Runtime& rt) {
   rt.platform.allowScreenSaver(!rt.settings.noScreenSaver);
   try {
     if (!PrepareGame(rt)) return false;
-    RunGame(rt);
+    RunGameDebugging(rt);
   } catch (const std::exception&) {
     ShowError(rt, kMsgUnexpected);
     return false;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "run/Runner_TextLine.h"
+
 namespace px {
 
 namespace {
@@ -29,14 +31,10 @@ constexpr EventWord kEvents[] = {
     {"close", Kind::Close, Args::None},
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
 // The line without its comment: a '#' at the start or after a blank.
 std::string_view StripComment(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
+    if (line[i] == '#' && (i == 0 || IsLineBlank(line[i - 1]))) return line.substr(0, i);
   return line;
 }
 
@@ -44,24 +42,16 @@ std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
+    while (i < line.size() && IsLineBlank(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
+    while (i < line.size() && !IsLineBlank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
 }
 
-template <class T>
-std::optional<T> Number(std::string_view word) {
-  T n{};
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return n;
-}
-
 std::optional<std::int32_t> InRange(std::string_view word, std::int32_t low, std::int32_t high) {
-  const auto n = Number<std::int32_t>(word);
+  const auto n = WholeNumber<std::int32_t>(word);
   if (!n || *n < low || *n > high) return std::nullopt;
   return n;
 }
@@ -76,14 +66,6 @@ LineResult Fail(std::string message) {
   return {std::nullopt, std::move(message)};
 }
 
-// A word of the line in quotes; a long one is cut, so a bad line is never
-// echoed whole.
-std::string Quoted(std::string_view word) {
-  constexpr std::size_t kShown = 80;
-  if (word.size() > kShown) return "'" + std::string(word.substr(0, kShown)) + "...'";
-  return "'" + std::string(word) + "'";
-}
-
 std::string LineTooLong() {
   return "line longer than " + std::to_string(kMaxReplayLine) + " characters";
 }
@@ -91,17 +73,18 @@ std::string LineTooLong() {
 LineResult ParseLine(std::string_view line) {
   const std::vector<std::string_view> words = Words(line);
   if (words.empty()) return {};
-  const auto step = Number<std::int64_t>(words[0]);
-  if (!step || *step < 1) return Fail("step number from 1 up expected, not " + Quoted(words[0]));
+  const auto step = WholeNumber<std::int64_t>(words[0]);
+  if (!step || *step < 1)
+    return Fail("step number from 1 up expected, not " + QuotedWord(words[0]));
   if (words.size() < 2) return Fail("event expected after the step number");
   const auto word = std::find_if(std::begin(kEvents), std::end(kEvents),
                                  [&](const EventWord& w) { return w.name == words[1]; });
-  if (word == std::end(kEvents)) return Fail("unknown event " + Quoted(words[1]));
+  if (word == std::end(kEvents)) return Fail("unknown event " + QuotedWord(words[1]));
 
   ReplayEvent r;
   r.step = *step;
   r.event.kind = word->kind;
-  const std::string name = Quoted(word->name);
+  const std::string name = QuotedWord(word->name);
   const std::span<const std::string_view> args(words.begin() + 2, words.end());
   auto count = [&](std::size_t n) -> std::string {
     if (args.size() == n) return {};
@@ -115,7 +98,7 @@ LineResult ParseLine(std::string_view line) {
     case Args::Key: {
       if (auto e = count(1); !e.empty()) return Fail(e);
       const auto code = InRange(args[0], 0, kKeyCount - 1);
-      if (!code) return Fail(name + " needs a key code from 0 to 255, not " + Quoted(args[0]));
+      if (!code) return Fail(name + " needs a key code from 0 to 255, not " + QuotedWord(args[0]));
       r.event.code = *code;
       break;
     }
@@ -124,8 +107,8 @@ LineResult ParseLine(std::string_view line) {
       // too, so the quoted form is taken from the line, not the words).
       const auto at = static_cast<std::size_t>(words[1].data() - line.data()) + words[1].size();
       std::string_view rest = line.substr(at);
-      while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-      while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+      while (!rest.empty() && IsLineBlank(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && IsLineBlank(rest.back())) rest.remove_suffix(1);
       if (rest.size() == 3 && rest.front() == '\'' && rest.back() == '\'') {
         r.event.code = static_cast<unsigned char>(rest[1]);
         break;
@@ -134,7 +117,7 @@ LineResult ParseLine(std::string_view line) {
       const auto code = InRange(args[0], 0, 255);
       if (!code)
         return Fail(name + " needs a character code from 0 to 255 or a quoted character, not " +
-                    Quoted(args[0]));
+                    QuotedWord(args[0]));
       r.event.code = *code;
       break;
     }
@@ -143,17 +126,17 @@ LineResult ParseLine(std::string_view line) {
       const auto b = InRange(args[0], 1, kMouseButtons);
       if (!b)
         return Fail(name + " needs a button 1 (left), 2 (right) or 3 (middle), not " +
-                    Quoted(args[0]));
+                    QuotedWord(args[0]));
       r.event.code = *b;
       break;
     }
     case Args::Position: {
       if (auto e = count(2); !e.empty()) return Fail(e);
-      const auto x = Number<std::int32_t>(args[0]);
-      const auto y = Number<std::int32_t>(args[1]);
+      const auto x = WholeNumber<std::int32_t>(args[0]);
+      const auto y = WholeNumber<std::int32_t>(args[1]);
       if (!x || !y)
-        return Fail(name + " needs whole numbers x and y, not " + Quoted(args[0]) + " " +
-                    Quoted(args[1]));
+        return Fail(name + " needs whole numbers x and y, not " + QuotedWord(args[0]) + " " +
+                    QuotedWord(args[1]));
       r.event.x = *x;
       r.event.y = *y;
       break;

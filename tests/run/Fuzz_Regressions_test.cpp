@@ -10,6 +10,7 @@
 int FuzzLoader(const std::uint8_t* data, std::size_t size);
 int FuzzSavedGame(const std::uint8_t* data, std::size_t size);
 int FuzzReplay(const std::uint8_t* data, std::size_t size);
+int FuzzDebugCommands(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, LoaderInputsLoadWithoutFault) {
   const std::filesystem::path dir = PXRUN_SOURCE_DIR "/fuzz/regressions/loader";
@@ -43,4 +44,9 @@ int FuzzVideo(const std::uint8_t* data, std::size_t size);
 TEST(FuzzRegressions, VideoSeedsAndInputsPlayOrAreRefusedCleanly) {
   pxtest::ReplayFuzzInputs(FuzzVideo, {PXRUN_SOURCE_DIR "/fuzz/seeds/video",
                                        PXRUN_SOURCE_DIR "/fuzz/regressions/video"});
+}
+
+TEST(FuzzRegressions, DebugCommandSeedsAndInputsParseOrAreRefusedCleanly) {
+  pxtest::ReplayFuzzInputs(FuzzDebugCommands, {PXRUN_SOURCE_DIR "/fuzz/seeds/debugcmd",
+                                               PXRUN_SOURCE_DIR "/fuzz/regressions/debugcmd"});
 }
