@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "pack/Pack_Json.h"
+#include "pack/Pack_V2.h"
 
 namespace px {
 
@@ -79,7 +80,20 @@ std::array<std::uint8_t, 16> ParseGuid(const std::string& text) {
 
 }  // namespace
 
+bool IsProjectFolder(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(dir / kManifestV2, ec) || fs::is_regular_file(dir / kManifestName, ec);
+}
+
 GameFile LoadProject(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(dir / kManifestV2, ec)) return LoadProjectV2(dir);
+  if (fs::exists(dir / kManifestName, ec)) return LoadProjectV1(dir);
+  throw ProjectError("no " + std::string(kManifestV2) + " (or " + kManifestName + ") in " +
+                     dir.string());
+}
+
+GameFile LoadProjectV1(const fs::path& dir) {
   const fs::path manifestPath = dir / kManifestName;
   json j;
   try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pack/Pack_Json.h"
+#include "pack/Pack_V2.h"
 #include "platform/Platform_Picture.h"
 
 namespace px {
@@ -16,20 +17,6 @@ TBitmap32 ReadPicture(const fs::path& path) {
   auto image = DecodePicture(ReadProjectFile(path));
   if (!image) throw ProjectError(path.string() + " is not a picture");
   return *image;
-}
-
-// A collision mask solid where the alpha exceeds the threshold.
-TMask MaskFromAlpha(const TBitmap32& image, int threshold) {
-  TMask m;
-  m.width = image.width();
-  m.height = image.height();
-  const RRect box = image.OpaqueBounds(threshold);
-  m.left = box.left, m.top = box.top, m.right = box.right, m.bottom = box.bottom;
-  m.bits.reserve(static_cast<std::size_t>(m.width) * m.height);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x)
-      m.bits.push_back(static_cast<int>(image.GetPixel(x, y) >> 24) > threshold);
-  return m;
 }
 
 CSprite ReadSprite(JsonFields& f) {
@@ -194,27 +181,13 @@ CObject ReadObject(JsonFields& f) {
 }
 
 void ReadLayer(JsonFields& f, CBack& b) {
-  f.get("visible", b.visible);
-  f.get("foreground", b.foreground);
   f.get("background", b.background);
-  f.get("x", b.x);
-  f.get("y", b.y);
-  f.get("htiled", b.htiled);
-  f.get("vtiled", b.vtiled);
-  f.get("hspeed", b.hspeed);
-  f.get("vspeed", b.vspeed);
-  f.get("stretch", b.stretch);
+  GetLayerFields(f, b);
 }
 
 void ReadView(JsonFields& f, CView& v) {
-  f.get("visible", v.visible);
-  const std::pair<const char*, int*> fields[] = {
-      {"xview", &v.xview},     {"yview", &v.yview},   {"wview", &v.wview},
-      {"hview", &v.hview},     {"xport", &v.xport},   {"yport", &v.yport},
-      {"wport", &v.wport},     {"hport", &v.hport},   {"hborder", &v.hborder},
-      {"vborder", &v.vborder}, {"hspeed", &v.hspeed}, {"vspeed", &v.vspeed},
-      {"object", &v.object}};
-  for (const auto& [key, field] : fields) f.get(key, *field);
+  GetViewFields(f, v);
+  f.get("object", v.object);
 }
 
 // Reads up to `limit` entries of the array under key into slots.
