@@ -506,7 +506,7 @@ class V2Reader {
     EachLine(path, *lines, [&](const std::string& key, LineFields& f) {
       f.expect(1, 1);
       if (key == "moment")
-        t.moment = static_cast<int>(f.integer(0, INT32_MIN, INT32_MAX));
+        t.moment = Moment(f.positional(0), f.line());
       else if (key == "constant")
         t.constantName = f.positional(0).value;
       else if (key == "condition")
@@ -515,6 +515,13 @@ class V2Reader {
         f.fail("unknown key '" + key + "'");
     });
     return t;
+  }
+
+  // A trigger's moment by the name of the step event it runs with.
+  static int Moment(const TextToken& v, int line) {
+    const auto it = std::find(kTriggerMoments.begin(), kTriggerMoments.end(), v.value);
+    return it != kTriggerMoments.end() ? static_cast<int>(it - kTriggerMoments.begin())
+                                       : ToInt32(v, line);
   }
 
   CSound ReadSound(const Slot& slot) {

@@ -351,7 +351,10 @@ class Unpacker {
       } else {
         d << "condition " << QuoteAlways(t.condition) << '\n';
       }
-      if (t.moment != 1) d << "moment " << t.moment << '\n';
+      if (t.moment != 1)
+        d << "moment "
+          << (t.moment >= 0 && t.moment < 3 ? kTriggerMoments[t.moment] : std::to_string(t.moment))
+          << '\n';
       if (!t.constantName.empty()) d << "constant " << QuoteText(t.constantName) << '\n';
       WriteText(KindDir(ResKind::Trigger) / (token + kDescriptorExt), d.str());
     });

@@ -63,6 +63,8 @@ std::string SnakeCase(std::string_view camel);
 // The heads of action lines that are not function names, by action kind.
 inline constexpr std::array<const char*, 8> kActionHeads = {"nothing", "begin",  "end", "else",
                                                             "exit",    "repeat", "var", "code"};
+// A trigger's moment: the step event it is checked with.
+inline constexpr std::array<const char*, 3> kTriggerMoments = {"step", "step_begin", "step_end"};
 inline constexpr std::array<const char*, 3> kExecNames = {"none", "function", "code"};
 
 // The action a line's head and arguments stand for before its options.

@@ -333,7 +333,9 @@ TEST(PackProjectFaults, OneRunReportsEveryFault) {
 
 // ---- the starter project ----
 
-TEST(PackNew, TheStarterProjectPacksAndItsPlayerMovesRight) {
+// Packed first or played straight from its folder, the starter's player
+// moves right while the right key is held.
+TEST(PackNew, TheStarterProjectPlaysAndItsPlayerMovesRight) {
   pxtest::ScratchDir dir;
   const auto project = (dir / "mygame").string();
   const auto game = (dir / "mygame.pxg").string();
@@ -343,18 +345,25 @@ TEST(PackNew, TheStarterProjectPacksAndItsPlayerMovesRight) {
   ASSERT_EQ(packed.exitCode, 0) << packed.err;
   const auto input = dir / "input.txt";
   pxtest::WriteText(input, "2 keydown 39\n5 keyup 39\n");
-  const auto shot = (dir / "last.png").string();
-  const auto r = pxtest::RunPxrun(
-      {"--headless", "--max-steps", "6", "--input", input.string(), "--screenshot", shot, game}, {},
-      dir.path().string());
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  TBitmap32 image;
-  ASSERT_TRUE(LoadPictureFile(image, shot));
-  // The disc, 32 wide at x 304, moved 3 steps of 4 to the right.
-  EXPECT_EQ(image.GetPixel(332, 240), 0xFF40A0FFu);
-  EXPECT_EQ(image.GetPixel(310, 240), 0xFF102040u);  // the room where it was
+  for (const std::string& played : {game, project}) {
+    const auto shot = (dir / "last.png").string();
+    const auto r = pxtest::RunPxrun(
+        {"--headless", "--max-steps", "6", "--input", input.string(), "--screenshot", shot, played},
+        {}, dir.path().string());
+    ASSERT_EQ(r.exitCode, 0) << played << ": " << r.err;
+    TBitmap32 image;
+    ASSERT_TRUE(LoadPictureFile(image, shot));
+    // The disc, 32 wide at x 304, moved 3 steps of 4 to the right.
+    EXPECT_EQ(image.GetPixel(332, 240), 0xFF40A0FFu) << played;
+    EXPECT_EQ(image.GetPixel(310, 240), 0xFF102040u) << played;  // the room where it was
+  }
   // A second "new" does not write over it.
   EXPECT_EQ(pxtest::RunProgram(PXPACK_BINARY, {"new", project}).exitCode, 1);
+  // A project with faults does not play; pxrun tells them.
+  pxtest::WriteText(dir / "mygame/objects/obj_player/object.pxp", "sprite spr_ghost\n");
+  const auto broken = pxtest::RunPxrun({"--headless", "--max-steps", "1", project});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.err, "pxrun: objects/obj_player/object.pxp:1: unknown sprite 'spr_ghost'\n");
 }
 
 }  // namespace
