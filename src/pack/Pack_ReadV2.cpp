@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "pack/Pack_Compile.h"
 #include "pack/Pack_Events.h"
 #include "pack/Pack_Text.h"
 #include "pack/Pack_V2.h"
@@ -41,6 +42,8 @@ class V2Reader {
     if (!diag_.empty()) diag_.raise();
     ReadResources();
     FinishRooms();
+    // Code is compiled once every name is known.
+    if (diag_.empty()) CompileProjectCode(game_, sources_, diag_);
     diag_.raise();
     game_.scramble.table = MakePermutationTable(static_cast<std::uint32_t>(game_.gameId));
     return std::move(game_);
@@ -53,6 +56,7 @@ class V2Reader {
   std::array<std::vector<Slot>, kResKinds> slots_;
   std::array<std::map<std::string, int, std::less<>>, kResKinds> numbers_;
   std::vector<std::pair<std::string, int>> roomOrder_;
+  std::vector<CodeSource> sources_;
   int roomOrderLine_ = 0;
   std::optional<std::int32_t> lastInstanceId_, lastTileId_;
 
@@ -106,7 +110,12 @@ class V2Reader {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  std::string Code(const fs::path& path, int line) const { return CodeFromFile(Text(path, line)); }
+  // A code file's code, kept with its place for compiling.
+  std::string Code(const fs::path& path, int line, bool expression = false) {
+    std::string code = CodeFromFile(Text(path, line));
+    sources_.push_back({path, 0, code, expression});
+    return code;
+  }
 
   TBitmap32 Picture(const fs::path& path, int line) const {
     auto image = DecodePicture(Bytes(path, line));
@@ -499,7 +508,7 @@ class V2Reader {
     CTrigger t;
     const fs::path code = FileOf(ResKind::Trigger, slot, kCodeExt);
     std::error_code ec;
-    if (fs::exists(code, ec)) t.condition = Code(code, slot.line);
+    if (fs::exists(code, ec)) t.condition = Code(code, slot.line, true);
     const fs::path path = FileOf(ResKind::Trigger, slot, kDescriptorExt);
     const auto lines = Descriptor(path, slot.line);
     if (!lines) return t;
@@ -510,7 +519,7 @@ class V2Reader {
       else if (key == "constant")
         t.constantName = f.positional(0).value;
       else if (key == "condition")
-        t.condition = f.positional(0).value;
+        sources_.push_back({path, f.line(), t.condition = f.positional(0).value, true});
       else
         f.fail("unknown key '" + key + "'");
     });
@@ -749,6 +758,9 @@ class V2Reader {
     if (!lines) return e;
     EachLine(file, *lines, [&](const std::string& head, LineFields& f) {
       e.actions.push_back(ReadAction(head, f));
+      const CAction& a = e.actions.back();
+      if (a.kind == ActionKind::Code && !a.arg_texts.empty())
+        sources_.push_back({file, f.line(), a.arg_texts[0], false});
     });
     return e;
   }
@@ -918,7 +930,8 @@ class V2Reader {
     f.get("id", i.id);
     if (const TextToken* code = f.option("code"))
       i.creation_code = Code(Inside(dir, code->value, f.line()), f.line());
-    f.get("code_text", i.creation_code);
+    if (const TextToken* text = f.option("code_text"))
+      sources_.push_back({dir / "room.pxp", f.line(), i.creation_code = text->value, false});
   }
 
   void Tile(CRoom& r, LineFields& f) {

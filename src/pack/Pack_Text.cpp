@@ -13,6 +13,12 @@ void ProjectDiagnostics::add(const std::filesystem::path& file, int line,
   messages_.push_back(text + ": " + message);
 }
 
+void ProjectDiagnostics::add(const std::filesystem::path& file, int line, int column,
+                             const std::string& message) {
+  messages_.push_back(shown(file) + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                      ": " + message);
+}
+
 std::string ProjectDiagnostics::shown(const std::filesystem::path& file) const {
   const std::filesystem::path relative = file.lexically_relative(root_);
   return (relative.empty() || *relative.begin() == "..") ? file.string()

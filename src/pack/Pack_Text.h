@@ -36,6 +36,8 @@ class ProjectDiagnostics {
  public:
   explicit ProjectDiagnostics(std::filesystem::path root) : root_(std::move(root)) {}
   void add(const std::filesystem::path& file, int line, const std::string& message);
+  // A fault at a column of the line: FILE:LINE:COLUMN: message.
+  void add(const std::filesystem::path& file, int line, int column, const std::string& message);
   bool empty() const { return messages_.empty(); }
   std::size_t size() const { return messages_.size(); }
   // Throws ProjectError listing every fault, one per line, when there is any.

@@ -209,7 +209,7 @@ TEST(PackRoundTrip, OddNamesAndDanglingReferencesSurvive) {
   r.objects.add("../escape me", odd);
   r.objects.add("self", CObject{});
   CObject user;
-  CAction a = CodeFileAction("x");
+  CAction a = CodeFileAction("x = 1;");
   a.applies_to = r.objects.count() - 1;  // the object named "self"
   user.eventSlot(7, 12) = CEvent{{a}};
   r.objects.add("Self", user);  // differs from "self" in case only
@@ -306,6 +306,18 @@ TEST(PackProjectFaults, EachNamesItsFileAndLine) {
        "game.pxp:1: this pxpack reads format 2"},
       {"no room", [](const fs::path& p) { pxtest::WriteText(p / "game.pxp", "format 2\n"); },
        "game.pxp: the game needs a room"},
+      {"code error",
+       [](const fs::path& p) {
+         pxtest::WriteText(p / "objects/obj_player/step.pxc", "x = 1;\ny = max(1, 2;\n");
+       },
+       "objects/obj_player/step.pxc:2:13: Symbol , or ) expected."},
+      {"code error inline",
+       [](const fs::path& p) {
+         pxtest::WriteText(p / "objects/obj_player/step.actions",
+                           "action_move \"1\"\ncode \"a = ;\"\n");
+       },
+       "objects/obj_player/step.actions:2: Unexpected symbol in expression. (line 1, column 5 of "
+       "the code)"},
       {"strip",
        [](const fs::path& p) {
          pxtest::WriteText(p / "sprites/spr_player/sprite.pxp", "strip 0.png 5\n");
