@@ -46,6 +46,7 @@ CBackground ReadBackground(JsonFields& f) {
 
 CSound ReadSound(JsonFields& f) {
   CSound s;
+  s.kind = 0;  // a normal sound unless the project says otherwise
   f.get("kind", s.kind);
   std::string file;
   f.get("file", file);
@@ -121,12 +122,25 @@ CAction ReadAction(const json& j, const std::string& where, const fs::path& dir)
   f.get("execType", exec);
   a.exec_type = static_cast<ExecType>(exec);
   f.get("function", a.function_name);
-  f.text("code", a.code);
   f.get("argCount", a.arg_count);
   f.get("argKinds", a.arg_kinds);
   f.get("appliesTo", a.applies_to);
   f.get("relative", a.relative);
   f.get("args", a.arg_texts);
+  // A code action runs its first argument: code given under code or
+  // codeFile becomes that argument. No other action runs code of its own.
+  if (f.has("code") || f.has("codeFile")) {
+    if (a.kind != ActionKind::Code)
+      throw ProjectError(where + ": only a code action (kind 7) takes code or codeFile");
+    std::string code;
+    f.text("code", code);
+    if (a.arg_texts.empty()) a.arg_texts.emplace_back();
+    a.arg_texts[0] = code;
+    a.arg_count = std::max(a.arg_count, 1);
+    if (a.exec_type == ExecType::Nothing) a.exec_type = ExecType::Code;
+  }
+  if (a.kind == ActionKind::Code && !a.arg_texts.empty())
+    a.arg_texts[0] = CodeFromFile(a.arg_texts[0]);
   f.get("not", a.is_not);
   f.finish();
   if (a.arg_count > CAction::kMaxArgs || a.arg_kinds.size() > CAction::kMaxArgs ||
