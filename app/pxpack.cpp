@@ -1,5 +1,6 @@
 // pxpack: packs a project directory into a game file, bundles it with
-// pxrun into one executable, or summarises a game file.
+// pxrun into one executable, summarises a game file, turns a game file back
+// into a project, or starts a new project.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +18,16 @@ const char* kUsage =
     "Usage: pxpack PROJECT_DIR -o GAMEFILE\n"
     "       pxpack --bundle PROJECT_DIR -o EXECUTABLE [--runner PXRUN]\n"
     "       pxpack --info GAMEFILE\n"
+    "       pxpack new PROJECT_DIR\n"
+    "       pxpack unpack GAMEFILE -o PROJECT_DIR\n"
     "       pxpack --version\n"
     "\n"
-    "Packs the project whose manifest is PROJECT_DIR/game.json into a game file\n"
-    "that pxrun plays; --bundle makes a copy of pxrun that plays the game by itself\n"
-    "(pxrun is looked up beside pxpack unless --runner names it); --info prints a\n"
-    "summary of any game file.\n";
+    "Packs the project whose manifest is PROJECT_DIR/game.pxp (or, for the first\n"
+    "project format, PROJECT_DIR/game.json) into a game file that pxrun plays;\n"
+    "--bundle makes a copy of pxrun that plays the game by itself (pxrun is looked\n"
+    "up beside pxpack unless --runner names it); --info prints a summary of any game\n"
+    "file; new writes a small playable project; unpack turns a game file into a\n"
+    "project that packs back into the same game.\n";
 
 std::vector<std::uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -56,7 +61,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
   px::EndProcessWhenOutOfMemory("pxpack");
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string command;
+  if (!args.empty() && (args[0] == "new" || args[0] == "unpack")) {
+    command = args[0];
+    args.erase(args.begin());
+  }
   bool bundle = false;
   std::string info, project, output, runner;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -85,6 +95,8 @@ int main(int argc, char** argv) {
         return Usage();
       } else if (project.empty()) {
         project = a;
+      } else if (command == "unpack" && output.empty()) {
+        output = a;
       } else {
         return Usage();
       }
@@ -95,6 +107,17 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (command == "new") {
+      if (project.empty() || !output.empty() || bundle || !info.empty()) return Usage();
+      px::WriteStarterProject(project);
+      std::cout << "Made " << project << "; pack it with: pxpack " << project << " -o game.pxg\n";
+      return 0;
+    }
+    if (command == "unpack") {
+      if (project.empty() || output.empty() || bundle || !info.empty()) return Usage();
+      px::UnpackGame(px::ReadGameFile(ReadFile(project)), output);
+      return 0;
+    }
     if (!info.empty()) {
       if (!project.empty() || !output.empty() || bundle) return Usage();
       std::size_t offset = 0;

@@ -1,4 +1,5 @@
-// pxrun: plays a game file, or the game bundled into this executable.
+// pxrun: plays a game file, a project folder (packed first), or the game
+// bundled into this executable.
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "library/Function_Registry.h"
+#include "pack/Pack_Project.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Versions.h"
 #include "run/Debug_Commands.h"
@@ -25,6 +27,50 @@ static std::string SelfPath() {
   std::error_code ec;
   return fs::read_symlink("/proc/self/exe", ec).string();
 }
+
+// A project folder packed into a game file of a private folder, removed
+// with the object.
+class PackedProject {
+ public:
+  // Packs the project; false (with the faults said) when it does not pack.
+  bool Pack(const std::string& project) {
+    px::GameFile game;
+    try {
+      game = px::LoadProject(project);
+    } catch (const px::ProjectError& e) {
+      std::cerr << "pxrun: " << e.what() << '\n';
+      return false;
+    }
+    std::string pattern = (fs::temp_directory_path() / "pxrun-project-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "pxrun: cannot make a folder for the packed project\n";
+      return false;
+    }
+    dir_ = pattern;
+    std::string name = fs::path(project).lexically_normal().filename().string();
+    if (name.empty() || name == "." || name == "..")
+      name = fs::absolute(project).lexically_normal().parent_path().filename().string();
+    file_ = (dir_ / ((name.empty() ? "game" : name) + ".pxg")).string();
+    const std::vector<std::uint8_t> bytes = px::WriteGameFile(game);
+    std::ofstream out(file_, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::cerr << "pxrun: cannot write the packed project\n";
+      return false;
+    }
+    return true;
+  }
+  const std::string& file() const { return file_; }
+  ~PackedProject() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+ private:
+  fs::path dir_;
+  std::string file_;
+};
 
 static int Play(const px::CommandLine& cl, std::vector<px::ReplayEvent> replay,
                 const std::string& answers, px::DebugCommandFile* debugCommands = nullptr) {
@@ -129,9 +175,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A project folder plays as the game it packs into.
+  PackedProject packed;
+  px::CommandLine playing = cl;
+  std::error_code ec;
+  if (fs::is_directory(cl.gameFile, ec) && px::IsProjectFolder(cl.gameFile)) {
+    if (!packed.Pack(cl.gameFile)) return 1;
+    playing.gameFile = packed.file();
+  }
   // Said here, where the player sees it; the runner then shows its own
   // message for the game file too, in its own words.
-  if (const std::string problem = px::GameFileProblem(cl.gameFile); !problem.empty())
-    std::cerr << "pxrun: " << cl.gameFile << ": " << problem << '\n';
-  return Play(cl, std::move(replay), answers, debugCommands ? &*debugCommands : nullptr);
+  if (const std::string problem = px::GameFileProblem(playing.gameFile); !problem.empty())
+    std::cerr << "pxrun: " << playing.gameFile << ": " << problem << '\n';
+  return Play(playing, std::move(replay), answers, debugCommands ? &*debugCommands : nullptr);
 }

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "bench_ratio.h"
 #include "platform/Platform.h"
 #include "run/Runner_Form.h"
 #include "run/Runner_Load.h"
@@ -113,18 +114,6 @@ void BM_InflateOnly(benchmark::State& state) {
 
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_InflateOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// Collects the mean real time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

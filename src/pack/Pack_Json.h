@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pack/Pack_Project.h"
+#include "pack/Pack_V2.h"
 
 namespace px {
 
@@ -40,12 +41,15 @@ class JsonFields {
     known_.insert(key);
     return j_.at(key);
   }
-  // A text given inline under key, or read from the file named by key + "File".
+  // Code given inline under key, or read from the file named by key +
+  // "File"; stored with the CR LF line ends the error reporter counts
+  // lines by, whatever the text used.
   void text(const char* key, std::string& out) {
     get(key, out);
     std::string file;
     get((std::string(key) + "File").c_str(), file);
     if (!file.empty()) out = ReadProjectText(dir_ / file);
+    out = CodeFromFile(out);
   }
   std::filesystem::path path(const std::string& name) const { return dir_ / name; }
   const std::string& where() const { return where_; }

@@ -1,11 +1,15 @@
 #include "pack/Pack_Project.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "pack/Pack_Json.h"
+#include "pack/Pack_V2.h"
 
 namespace px {
 
@@ -14,7 +18,7 @@ using nlohmann::json;
 
 std::vector<std::uint8_t> ReadProjectFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProjectError("cannot read " + path.string());
+  if (!in) throw ProjectError("cannot read " + path.string() + ": " + std::strerror(errno));
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -77,15 +81,106 @@ std::array<std::uint8_t, 16> ParseGuid(const std::string& text) {
   return guid;
 }
 
+// References by number that name no resource would leave an instance or a
+// sprite silently missing in the game: every one is a fault.
+void CheckReferences(const GameResources& r) {
+  std::string faults;
+  auto check = [&](bool ok, const std::string& where, const char* what, int n) {
+    if (!ok) faults += "\n" + where + ": no " + what + " " + std::to_string(n);
+  };
+  auto sprite = [&](int n) { return n == -1 || r.sprites.exists(n); };
+  auto object = [&](int n) { return n == -1 || r.objects.exists(n); };
+  auto background = [&](int n) { return n == -1 || r.backgrounds.exists(n); };
+  auto actions = [&](const CEvent& e, const std::string& where) {
+    for (const CAction& a : e.actions)
+      check(a.applies_to == -2 || object(a.applies_to), where + " action", "object", a.applies_to);
+  };
+  for (int i = 0; i < r.objects.count(); ++i) {
+    const CObject* o = r.objects.get(i);
+    if (!o) continue;
+    const std::string where = "objects[" + std::to_string(i) + "]";
+    check(sprite(o->sprite_index), where, "sprite", o->sprite_index);
+    check(sprite(o->mask), where + " mask", "sprite", o->mask);
+    check(object(o->parent), where + " parent", "object", o->parent);
+    for (const RNumberedEvent& e : o->events[KindNumber(EventKind::Collision)])
+      check(r.objects.exists(e.number), where + " collision event", "object", e.number);
+    for (const auto& kind : o->events)
+      for (const RNumberedEvent& e : kind) actions(e.event, where);
+  }
+  for (int i = 0; i < r.timeLines.count(); ++i)
+    if (const CTimeLine* t = r.timeLines.get(i))
+      for (const CEvent& e : t->events) actions(e, "timeLines[" + std::to_string(i) + "]");
+  for (int i = 0; i < r.rooms.count(); ++i) {
+    const CRoom* room = r.rooms.get(i);
+    if (!room) continue;
+    const std::string where = "rooms[" + std::to_string(i) + "]";
+    for (const RRoomInstance& inst : room->instances)
+      check(r.objects.exists(inst.object), where + " instance", "object", inst.object);
+    for (const RTile& t : room->tiles)
+      check(r.backgrounds.exists(t.background), where + " tile", "background", t.background);
+    for (const CBack& b : room->layers)
+      check(background(b.background), where + " layer", "background", b.background);
+    for (const CView& v : room->views) check(object(v.object), where + " view", "object", v.object);
+  }
+  for (std::int32_t n : r.roomOrder) check(r.rooms.exists(n), "roomOrder", "room", n);
+  if (!faults.empty()) throw ProjectError(faults.substr(1));
+}
+
+// Instances and tiles without an id get the ids after the highest one.
+void NumberRoomEntries(GameResources& r) {
+  std::int32_t lastInstance = r.lastInstanceId, lastTile = r.lastTileId;
+  for (int i = 0; i < r.rooms.count(); ++i) {
+    if (const CRoom* room = r.rooms.get(i)) {
+      for (const RRoomInstance& inst : room->instances)
+        lastInstance = std::max(lastInstance, inst.id);
+      for (const RTile& t : room->tiles) lastTile = std::max(lastTile, t.id);
+    }
+  }
+  for (int i = 0; i < r.rooms.count(); ++i) {
+    if (CRoom* room = r.rooms.get(i)) {
+      for (RRoomInstance& inst : room->instances)
+        if (inst.id == 0) inst.id = ++lastInstance;
+      for (RTile& t : room->tiles)
+        if (t.id == 0) t.id = ++lastTile;
+    }
+  }
+  r.lastInstanceId = lastInstance;
+  r.lastTileId = lastTile;
+}
+
 }  // namespace
 
+bool IsProjectFolder(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(dir / kManifestV2, ec) || fs::is_regular_file(dir / kManifestName, ec);
+}
+
 GameFile LoadProject(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(dir / kManifestV2, ec)) return LoadProjectV2(dir);
+  if (fs::exists(dir / kManifestName, ec)) return LoadProjectV1(dir);
+  throw ProjectError("no " + std::string(kManifestV2) + " (or " + kManifestName + ") in " +
+                     dir.string());
+}
+
+GameFile LoadProjectV1(const fs::path& dir) {
   const fs::path manifestPath = dir / kManifestName;
   json j;
   try {
     j = json::parse(ReadProjectText(manifestPath));
   } catch (const json::parse_error& e) {
-    throw ProjectError(manifestPath.string() + ": " + e.what());
+    // The parser counts bytes; the line and column are told instead.
+    const std::string text = ReadProjectText(manifestPath);
+    // The parser stands at the last byte of the word it could not take:
+    // the place told is where that word starts.
+    std::size_t end = std::min<std::size_t>(e.byte, text.size());
+    while (end > 1 && std::isalnum(static_cast<unsigned char>(text[end - 2]))) --end;
+    if (end > 0) --end;
+    const std::size_t line = 1 + std::count(text.begin(), text.begin() + end, '\n');
+    const std::size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
+    const std::size_t column = lineStart == std::string::npos ? end + 1 : end - lineStart;
+    throw ProjectError(manifestPath.string() + ":" + std::to_string(line) + ":" +
+                       std::to_string(column) + ": not valid JSON");
   }
   GameFile game;
   JsonFields manifest(j, "the manifest", dir);
@@ -112,6 +207,8 @@ GameFile LoadProject(const fs::path& dir) {
   if (game.resources.roomOrder.empty()) throw ProjectError("roomOrder must name a room");
   ReadProjectResources(manifest, game.resources);
   manifest.finish();
+  CheckReferences(game.resources);
+  NumberRoomEntries(game.resources);
 
   // Each packed game gets its own scrambling table.
   game.scramble.table = MakePermutationTable(static_cast<std::uint32_t>(game.gameId));
@@ -146,8 +243,8 @@ std::string DescribeGame(const GameFile& game, std::size_t dataOffset) {
   out << "Game information: \"" << r.gameInformation.caption << "\", "
       << r.gameInformation.text.size() << " bytes of text\n";
   out << "Library init code: " << r.libraryInitCode.size() << '\n';
-  out << "Room order:";
-  for (std::int32_t room : r.roomOrder) out << ' ' << room;
+  out << "Room order (the first starts):";
+  for (std::int32_t room : r.roomOrder) out << ' ' << room << " " << r.rooms.name(room);
   out << '\n';
   out << "Last instance id: " << r.lastInstanceId << ", last tile id: " << r.lastTileId << '\n';
   DescribeResources(out, r);

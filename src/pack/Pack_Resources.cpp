@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pack/Pack_Json.h"
+#include "pack/Pack_V2.h"
 #include "platform/Platform_Picture.h"
 
 namespace px {
@@ -16,20 +17,6 @@ TBitmap32 ReadPicture(const fs::path& path) {
   auto image = DecodePicture(ReadProjectFile(path));
   if (!image) throw ProjectError(path.string() + " is not a picture");
   return *image;
-}
-
-// A collision mask solid where the alpha exceeds the threshold.
-TMask MaskFromAlpha(const TBitmap32& image, int threshold) {
-  TMask m;
-  m.width = image.width();
-  m.height = image.height();
-  const RRect box = image.OpaqueBounds(threshold);
-  m.left = box.left, m.top = box.top, m.right = box.right, m.bottom = box.bottom;
-  m.bits.reserve(static_cast<std::size_t>(m.width) * m.height);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x)
-      m.bits.push_back(static_cast<int>(image.GetPixel(x, y) >> 24) > threshold);
-  return m;
 }
 
 CSprite ReadSprite(JsonFields& f) {
@@ -59,6 +46,7 @@ CBackground ReadBackground(JsonFields& f) {
 
 CSound ReadSound(JsonFields& f) {
   CSound s;
+  s.kind = 0;  // a normal sound unless the project says otherwise
   f.get("kind", s.kind);
   std::string file;
   f.get("file", file);
@@ -134,12 +122,25 @@ CAction ReadAction(const json& j, const std::string& where, const fs::path& dir)
   f.get("execType", exec);
   a.exec_type = static_cast<ExecType>(exec);
   f.get("function", a.function_name);
-  f.text("code", a.code);
   f.get("argCount", a.arg_count);
   f.get("argKinds", a.arg_kinds);
   f.get("appliesTo", a.applies_to);
   f.get("relative", a.relative);
   f.get("args", a.arg_texts);
+  // A code action runs its first argument: code given under code or
+  // codeFile becomes that argument. No other action runs code of its own.
+  if (f.has("code") || f.has("codeFile")) {
+    if (a.kind != ActionKind::Code)
+      throw ProjectError(where + ": only a code action (kind 7) takes code or codeFile");
+    std::string code;
+    f.text("code", code);
+    if (a.arg_texts.empty()) a.arg_texts.emplace_back();
+    a.arg_texts[0] = code;
+    a.arg_count = std::max(a.arg_count, 1);
+    if (a.exec_type == ExecType::Nothing) a.exec_type = ExecType::Code;
+  }
+  if (a.kind == ActionKind::Code && !a.arg_texts.empty())
+    a.arg_texts[0] = CodeFromFile(a.arg_texts[0]);
   f.get("not", a.is_not);
   f.finish();
   if (a.arg_count > CAction::kMaxArgs || a.arg_kinds.size() > CAction::kMaxArgs ||
@@ -194,27 +195,13 @@ CObject ReadObject(JsonFields& f) {
 }
 
 void ReadLayer(JsonFields& f, CBack& b) {
-  f.get("visible", b.visible);
-  f.get("foreground", b.foreground);
   f.get("background", b.background);
-  f.get("x", b.x);
-  f.get("y", b.y);
-  f.get("htiled", b.htiled);
-  f.get("vtiled", b.vtiled);
-  f.get("hspeed", b.hspeed);
-  f.get("vspeed", b.vspeed);
-  f.get("stretch", b.stretch);
+  GetLayerFields(f, b);
 }
 
 void ReadView(JsonFields& f, CView& v) {
-  f.get("visible", v.visible);
-  const std::pair<const char*, int*> fields[] = {
-      {"xview", &v.xview},     {"yview", &v.yview},   {"wview", &v.wview},
-      {"hview", &v.hview},     {"xport", &v.xport},   {"yport", &v.yport},
-      {"wport", &v.wport},     {"hport", &v.hport},   {"hborder", &v.hborder},
-      {"vborder", &v.vborder}, {"hspeed", &v.hspeed}, {"vspeed", &v.vspeed},
-      {"object", &v.object}};
-  for (const auto& [key, field] : fields) f.get(key, *field);
+  GetViewFields(f, v);
+  f.get("object", v.object);
 }
 
 // Reads up to `limit` entries of the array under key into slots.

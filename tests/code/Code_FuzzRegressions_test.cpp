@@ -23,3 +23,10 @@ TEST(FuzzRegressions, MessageInputsReadWithoutFault) {
   pxtest::ReplayFuzzInputs(FuzzMessage, {PXRUN_SOURCE_DIR "/fuzz/seeds/message",
                                          PXRUN_SOURCE_DIR "/fuzz/regressions/message"});
 }
+
+int FuzzProject(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, ProjectInputsReadWithoutFault) {
+  pxtest::ReplayFuzzInputs(FuzzProject, {PXRUN_SOURCE_DIR "/fuzz/seeds/project",
+                                         PXRUN_SOURCE_DIR "/fuzz/regressions/project"});
+}

@@ -34,7 +34,7 @@ const char* kManifest = R"({
   "fonts": [{"name": "fnt", "fontName": "Mono", "size": 9, "italic": true, "first": 65,
              "last": 66, "page": "b.png", "glyphs": [[65, 0, 0, 1, 2, 2, 0]]}],
   "timeLines": [{"name": "tl", "moments": [{"step": 5, "actions": [{"kind": 7, "execType": 2,
-                                                                    "code": "a = 1;"}]}]}],
+                                                                    "codeFile": "tl.pxc"}]}]}],
   "objects": [{"name": "obj", "sprite": 1, "solid": true, "depth": -3, "parent": -1,
                "events": [{"kind": 3, "number": 0, "actions": [
                  {"libraryId": 1, "actionId": 101, "execType": 1, "function": "action_move",
@@ -55,6 +55,7 @@ void MakeProject(const pxtest::ScratchDir& dir) {
   ASSERT_TRUE(pxtest::PatternImage(10, 3, 2).SavePNG((dir / "b.png").string()));
   pxtest::WriteText(dir / "beep.wav", "RIFF....WAVE");
   pxtest::WriteText(dir / "scr.pxc", "return 1;");
+  pxtest::WriteText(dir / "tl.pxc", "a = 1;\nb = 2;");
   pxtest::WriteText(dir / "data.txt", "level data");
   pxtest::WriteText(dir / "ext.pxc", "#define add\r\nreturn argument0 + argument1;");
 }
@@ -78,6 +79,9 @@ TEST(PackResources, EveryKindIsPackedExactly) {
   EXPECT_EQ(r.sounds.get(0)->file_type, ".wav");
   EXPECT_EQ(r.sounds.get(0)->data->size(), 12u);
   EXPECT_EQ(r.scripts.get(0)->code, "return 1;");
+  // Code files keep LF line ends on disk; the game gets CR LF, which the
+  // error reporter counts lines by.
+  EXPECT_EQ(r.timeLines.get(0)->events[0].actions[0].arg_texts[0], "a = 1;\r\nb = 2;");
   EXPECT_EQ(r.rooms.get(1)->layers[0].xscale, 2.0);
   EXPECT_EQ(r.rooms.get(1)->layers[0].yscale, 2.0);
   EXPECT_EQ(r.fonts.get(0)->page_alpha.size(), 30u);
@@ -108,7 +112,7 @@ TEST(PackResources, InfoListsEveryResource) {
            "  0 pth: smooth, open, precision 2, 3 points, length",
            "  0 scr: 9 bytes of code\n",
            "  0 fnt: \"Mono\" 9pt italic, characters 65-66, page 10x3\n",
-           "  0 tl: 1 moments\n      step 5: 1 actions [0:0 kind 7 code 6 bytes]\n",
+           "  0 tl: 1 moments\n      step 5: 1 actions [0:0 kind 7]\n",
            "      event 3:0: 1 actions [1:101 kind 0 action_move]\n",
            "  1 rm: \"Hi\" 20x6, speed 30",
            "      layer 0: background 0 visible at (0,0) speed (0,0) tiled yes/yes stretched scale "
@@ -132,6 +136,15 @@ TEST(PackResources, UnknownKeysAndBadEntriesAreRefused) {
            Case{R"({"objects": [{"events": [{"kind": 12}]}]})", "event kinds"},
            Case{R"({"sprites": [{"images": ["scr.pxc"]}]})", "is not a picture"},
            Case{R"({"rooms": [{"layers": [{},{},{},{},{},{},{},{},{}]}]})", "at most 8"},
+           // Code only runs from a code action: elsewhere it is refused.
+           Case{R"({"timeLines": [{"moments": [{"actions": [{"kind": 0, "code": "a = 1;"}]}]}]})",
+                "only a code action (kind 7) takes code or codeFile"},
+           // A reference to nothing would drop the instance or the sprite.
+           Case{R"({"objects": [{"sprite": 5}], "rooms": [{"instances": [{"object": 3}]}]})",
+                "objects[0]: no sprite 5\nrooms[0] instance: no object 3"},
+           Case{"{\n  \"gameId\": 1,\n  \"debug\" true\n}", "game.json:3:11: not valid JSON"},
+           Case{R"({"sprites": [{"images": ["gone.png"]}]})",
+                "gone.png: No such file or directory"},
        }) {
     pxtest::WriteText(dir / "game.json", c.manifest);
     try {
