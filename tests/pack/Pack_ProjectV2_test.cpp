@@ -8,6 +8,7 @@
 #include "pack/Pack_Text.h"
 #include "pack/Pack_V2.h"
 #include "platform/Platform_Picture.h"
+#include "pxtest_paths.h"
 #include "support/TestSupport.h"
 
 using namespace px;
