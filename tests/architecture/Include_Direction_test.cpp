@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pxtest_paths.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 using Layers = std::map<std::string, std::set<std::string>>;
 
-const fs::path kSource = fs::path(PXRUN_SOURCE_DIR) / "src";
-const fs::path kDocument = fs::path(PXRUN_SOURCE_DIR) / "docs" / "architecture.md";
+const fs::path kSource = fs::path(pxtest::SourcePath()) / "src";
+const fs::path kDocument = fs::path(pxtest::SourcePath()) / "docs" / "architecture.md";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

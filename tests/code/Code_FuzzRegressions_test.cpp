@@ -1,32 +1,32 @@
 // Replays each fuzz target's seeds and every input kept from fuzzing it.
 #include <gtest/gtest.h>
 
-#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
+#include "support/TestPaths.h"
 
 int FuzzCompile(const std::uint8_t* data, std::size_t size);
 int FuzzIni(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, CompileInputsCompileWithoutFault) {
-  pxtest::ReplayFuzzInputs(FuzzCompile, {PXRUN_SOURCE_DIR "/fuzz/seeds/compile",
-                                         PXRUN_SOURCE_DIR "/fuzz/regressions/compile"});
+  pxtest::ReplayFuzzInputs(FuzzCompile, {pxtest::SourcePath("fuzz/seeds/compile"),
+                                         pxtest::SourcePath("fuzz/regressions/compile")});
 }
 
 TEST(FuzzRegressions, IniInputsReadWithoutFault) {
   pxtest::ReplayFuzzInputs(
-      FuzzIni, {PXRUN_SOURCE_DIR "/fuzz/seeds/ini", PXRUN_SOURCE_DIR "/fuzz/regressions/ini"});
+      FuzzIni, {pxtest::SourcePath("fuzz/seeds/ini"), pxtest::SourcePath("fuzz/regressions/ini")});
 }
 
 int FuzzMessage(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, MessageInputsReadWithoutFault) {
-  pxtest::ReplayFuzzInputs(FuzzMessage, {PXRUN_SOURCE_DIR "/fuzz/seeds/message",
-                                         PXRUN_SOURCE_DIR "/fuzz/regressions/message"});
+  pxtest::ReplayFuzzInputs(FuzzMessage, {pxtest::SourcePath("fuzz/seeds/message"),
+                                         pxtest::SourcePath("fuzz/regressions/message")});
 }
 
 int FuzzProject(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, ProjectInputsReadWithoutFault) {
-  pxtest::ReplayFuzzInputs(FuzzProject, {PXRUN_SOURCE_DIR "/fuzz/seeds/project",
-                                         PXRUN_SOURCE_DIR "/fuzz/regressions/project"});
+  pxtest::ReplayFuzzInputs(FuzzProject, {pxtest::SourcePath("fuzz/seeds/project"),
+                                         pxtest::SourcePath("fuzz/regressions/project")});
 }

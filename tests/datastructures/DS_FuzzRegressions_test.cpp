@@ -2,12 +2,12 @@
 // the text readers.
 #include <gtest/gtest.h>
 
-#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
+#include "support/TestPaths.h"
 
 int FuzzDataStructures(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, DataStructureTextsReadWithoutFault) {
-  pxtest::ReplayFuzzInputs(FuzzDataStructures, {PXRUN_SOURCE_DIR "/fuzz/seeds/ds",
-                                                PXRUN_SOURCE_DIR "/fuzz/regressions/ds"});
+  pxtest::ReplayFuzzInputs(FuzzDataStructures, {pxtest::SourcePath("fuzz/seeds/ds"),
+                                                pxtest::SourcePath("fuzz/regressions/ds")});
 }

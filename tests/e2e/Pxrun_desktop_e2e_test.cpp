@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "pxtest_paths.h"
 #include "run/Runner_Load.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "system/File_TestSupport.h"
@@ -45,8 +45,7 @@ class RunningPxrun {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, PXRUN_BINARY, &actions, nullptr, argp.data(), envp.data()) != 0)
-      pid_ = 0;
+    if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~RunningPxrun() {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "pxtest_paths.h"
 #include "pack/Pack_Project.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "system/File_TestSupport.h"
 
@@ -112,7 +112,7 @@ TEST(Pxrun, StartupFailuresPrintTheirMessage) {
 
 TEST(Pxpack, PacksInspectsAndBundlesTheDemo) {
   ScratchDir dir;
-  const std::string demo = PXRUN_SOURCE_DIR "/games/demo";
+  const std::string demo = pxtest::SourcePath("games/demo");
   const auto game = (dir / "demo.pxg").string();
   const ProcessResult pack = RunProgram(PXPACK_BINARY, {demo, "-o", game});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;

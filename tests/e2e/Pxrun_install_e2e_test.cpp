@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "pack/Pack_Project.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "system/File_TestSupport.h"
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 TEST(Install, PutsEveryFileInPlaceAndTheInstalledRunnerPlays) {
   ScratchDir dir;
   const fs::path prefix = dir / "usr";
-  const ProcessResult install =
-      RunProgram(PXRUN_CMAKE, {"--install", PXRUN_BUILD_DIR, "--prefix", prefix.string()});
+  const ProcessResult install = RunProgram(
+      pxtest::CMakeProgram(), {"--install", pxtest::BuildPath(), "--prefix", prefix.string()});
   ASSERT_EQ(install.exitCode, 0) << install.err;
   for (const char* file :
        {"bin/pxrun", "bin/pxpack", "share/applications/pxrun.desktop",

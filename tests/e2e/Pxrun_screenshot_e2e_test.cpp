@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "pxtest_paths.h"
 #include "base/BM32_Bitmap.h"
 #include "platform/Platform_Picture.h"
 #include "run/Runner_Load.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "system/File_TestSupport.h"
 #include "world/World_TestSupport.h"
@@ -74,7 +74,7 @@ TEST(PxrunScreenshot, TheLastFrameShowsThePlayerMovedByReplayedKeys) {
 // the last frame is the picture the README shows.
 TEST(PxrunScreenshot, TheDemoReplayReachesItsScoreAndPicture) {
   ScratchDir dir;
-  const std::string demo = PXRUN_SOURCE_DIR "/games/demo";
+  const std::string demo = pxtest::SourcePath("games/demo");
   const auto game = (dir / "demo.pxg").string();
   const ProcessResult pack = RunProgram(PXPACK_BINARY, {demo, "-o", game});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
@@ -87,7 +87,7 @@ TEST(PxrunScreenshot, TheDemoReplayReachesItsScoreAndPicture) {
 
   px::TBitmap32 image, expected;
   ASSERT_TRUE(LoadPictureFile(image, shot.string()));
-  ASSERT_TRUE(LoadPictureFile(expected, PXRUN_SOURCE_DIR "/docs/demo.png"));
+  ASSERT_TRUE(LoadPictureFile(expected, pxtest::SourcePath("docs/demo.png")));
   ASSERT_EQ(image.width(), expected.width());
   ASSERT_EQ(image.height(), expected.height());
   int differing = 0;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/Platform_Process.h"
-#include "pxtest_paths.h"
 #include "run/Runner_Load.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "system/File_TestSupport.h"
@@ -50,7 +50,7 @@ class Background {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, PXRUN_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Background() {

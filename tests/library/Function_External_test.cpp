@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "code/Code_ExecTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "world/World_TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "pack/Pack_Text.h"
 #include "pack/Pack_V2.h"
 #include "platform/Platform_Picture.h"
-#include "pxtest_paths.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 using namespace px;
@@ -183,7 +183,7 @@ TEST(PackRoundTrip, FixtureGamesComeBackRecordForRecord) {
 
 TEST(PackRoundTrip, TheDemoComesBackThroughTheCommandLine) {
   pxtest::ScratchDir dir;
-  const std::string demo = PXRUN_SOURCE_DIR "/games/demo";
+  const std::string demo = pxtest::SourcePath("games/demo");
   const auto first = (dir / "first.pxg").string();
   const auto second = (dir / "second.pxg").string();
   const auto project = (dir / "project").string();

@@ -2,8 +2,8 @@
 // packed file back, and the --info listing.
 #include <gtest/gtest.h>
 
-#include "pxtest_paths.h"
 #include "pack/Pack_Project.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 using namespace px;

@@ -1,7 +1,6 @@
 // The sprite and background files read at run time: what a good file
 // gives, how bad files are told apart (not of the format, another version,
 // damaged), and the inputs kept from fuzzing the readers.
-#include "pxtest_paths.h"
 #include "resources/Sprite_File.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "base/Support_Inflate.h"
 #include "base/Support_Stream.h"
 #include "support/FuzzReplay.h"
+#include "support/TestPaths.h"
 
 int FuzzResourceFile(const std::uint8_t* data, std::size_t size);
 
@@ -79,8 +79,8 @@ TEST(SpriteFile, BodiesInflateOnlyUpToTheirLimit) {
 }
 
 TEST(FuzzRegressions, ResourceFileInputsReadWithoutFault) {
-  pxtest::ReplayFuzzInputs(FuzzResourceFile, {PXRUN_SOURCE_DIR "/fuzz/seeds/resfile",
-                                              PXRUN_SOURCE_DIR "/fuzz/regressions/resfile"});
+  pxtest::ReplayFuzzInputs(FuzzResourceFile, {pxtest::SourcePath("fuzz/seeds/resfile"),
+                                              pxtest::SourcePath("fuzz/regressions/resfile")});
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "pxtest_paths.h"
 #include "support/FuzzReplay.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 int FuzzLoader(const std::uint8_t* data, std::size_t size);
@@ -13,7 +13,7 @@ int FuzzReplay(const std::uint8_t* data, std::size_t size);
 int FuzzDebugCommands(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, LoaderInputsLoadWithoutFault) {
-  const std::filesystem::path dir = PXRUN_SOURCE_DIR "/fuzz/regressions/loader";
+  const std::filesystem::path dir = pxtest::SourcePath("fuzz/regressions/loader");
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().filename().string());
@@ -23,30 +23,30 @@ TEST(FuzzRegressions, LoaderInputsLoadWithoutFault) {
 }
 
 TEST(FuzzRegressions, SavedGameSeedsAndInputsLoadOrAreRefusedCleanly) {
-  pxtest::ReplayFuzzInputs(FuzzSavedGame, {PXRUN_SOURCE_DIR "/fuzz/seeds/savegame",
-                                           PXRUN_SOURCE_DIR "/fuzz/regressions/savegame"});
+  pxtest::ReplayFuzzInputs(FuzzSavedGame, {pxtest::SourcePath("fuzz/seeds/savegame"),
+                                           pxtest::SourcePath("fuzz/regressions/savegame")});
 }
 
 TEST(FuzzRegressions, ReplaySeedsAndInputsParseOrAreRefusedCleanly) {
-  pxtest::ReplayFuzzInputs(FuzzReplay, {PXRUN_SOURCE_DIR "/fuzz/seeds/replay",
-                                        PXRUN_SOURCE_DIR "/fuzz/regressions/replay"});
+  pxtest::ReplayFuzzInputs(FuzzReplay, {pxtest::SourcePath("fuzz/seeds/replay"),
+                                        pxtest::SourcePath("fuzz/regressions/replay")});
 }
 
 int FuzzRichText(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, RichTextSeedsAndInputsReadCleanly) {
-  pxtest::ReplayFuzzInputs(FuzzRichText, {PXRUN_SOURCE_DIR "/fuzz/seeds/richtext",
-                                          PXRUN_SOURCE_DIR "/fuzz/regressions/richtext"});
+  pxtest::ReplayFuzzInputs(FuzzRichText, {pxtest::SourcePath("fuzz/seeds/richtext"),
+                                          pxtest::SourcePath("fuzz/regressions/richtext")});
 }
 
 int FuzzVideo(const std::uint8_t* data, std::size_t size);
 
 TEST(FuzzRegressions, VideoSeedsAndInputsPlayOrAreRefusedCleanly) {
-  pxtest::ReplayFuzzInputs(FuzzVideo, {PXRUN_SOURCE_DIR "/fuzz/seeds/video",
-                                       PXRUN_SOURCE_DIR "/fuzz/regressions/video"});
+  pxtest::ReplayFuzzInputs(FuzzVideo, {pxtest::SourcePath("fuzz/seeds/video"),
+                                       pxtest::SourcePath("fuzz/regressions/video")});
 }
 
 TEST(FuzzRegressions, DebugCommandSeedsAndInputsParseOrAreRefusedCleanly) {
-  pxtest::ReplayFuzzInputs(FuzzDebugCommands, {PXRUN_SOURCE_DIR "/fuzz/seeds/debugcmd",
-                                               PXRUN_SOURCE_DIR "/fuzz/regressions/debugcmd"});
+  pxtest::ReplayFuzzInputs(FuzzDebugCommands, {pxtest::SourcePath("fuzz/seeds/debugcmd"),
+                                               pxtest::SourcePath("fuzz/regressions/debugcmd")});
 }

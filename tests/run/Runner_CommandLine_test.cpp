@@ -1,7 +1,8 @@
-#include "pxtest_paths.h"
 #include "run/Runner_CommandLine.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TestPaths.h"
 
 using namespace px;
 

@@ -15,6 +15,7 @@
 #include "code/Code_ExecTestSupport.h"
 #include "resources/Resource_Chunks.h"
 #include "run/Runtime.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "world/World_TestSupport.h"
 

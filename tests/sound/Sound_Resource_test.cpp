@@ -6,13 +6,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "pxtest_paths.h"
 #include "code/Function_TestSupport.h"
 #include "sound/Sound_Decode.h"
 #include "sound/Sound_Engine.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/DummyAudio.h"
 #include "support/ForwardingPlatform.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "system/File_TestSupport.h"
 
@@ -22,7 +22,7 @@ using namespace px;
 using pxtest::SoundRun;
 
 std::vector<std::uint8_t> Mp3Fixture() {
-  return pxtest::ReadBytes(std::filesystem::path(PXRUN_SOURCE_DIR) /
+  return pxtest::ReadBytes(std::filesystem::path(pxtest::SourcePath()) /
                            "tests/fixtures/sound/tone440.mp3");
 }
 

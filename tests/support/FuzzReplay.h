@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "support/TestSupport.h"
 
@@ -16,8 +17,8 @@ using FuzzTarget = int (*)(const std::uint8_t* data, std::size_t size);
 
 // Feeds every file of the folders that exist to the target, which must
 // come back with 0 (a fault aborts the test run instead).
-inline void ReplayFuzzInputs(FuzzTarget target, std::initializer_list<const char*> dirs) {
-  for (const char* dir : dirs) {
+inline void ReplayFuzzInputs(FuzzTarget target, std::initializer_list<std::string> dirs) {
+  for (const std::string& dir : dirs) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;

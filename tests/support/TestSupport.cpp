@@ -1,4 +1,3 @@
-#include "pxtest_paths.h"
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+#include "support/TestPaths.h"
 
 extern char** environ;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/Code_ExecTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
