@@ -23,3 +23,10 @@ TEST(FuzzRegressions, MessageInputsReadWithoutFault) {
   pxtest::ReplayFuzzInputs(FuzzMessage, {PXRUN_SOURCE_DIR "/fuzz/seeds/message",
                                          PXRUN_SOURCE_DIR "/fuzz/regressions/message"});
 }
+
+int FuzzModel(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, ModelInputsReadWithoutFault) {
+  pxtest::ReplayFuzzInputs(FuzzModel, {PXRUN_SOURCE_DIR "/fuzz/seeds/model",
+                                       PXRUN_SOURCE_DIR "/fuzz/regressions/model"});
+}
