@@ -112,6 +112,23 @@ TEST(D3DPixels, FogBlendsByDistance) {
   EXPECT_TRUE(Near(s.Pixel(32, 24), 0xFFFF0000, 0));
 }
 
+TEST(D3DPixels, TwoDimensionalDrawingAtTheDepthSet) {
+  Scene s;
+  CallReal(s, "draw_set_color", {kRed});
+  CallReals(s, "d3d_draw_block", {-20, -20, -20, 20, 20, 20, -1, 1, 1});
+  // A 2D rectangle behind the block's front face: hidden by it.
+  CallReal(s, "draw_set_color", {kGreen});
+  CallReal(s, "d3d_set_depth", {100});
+  CallReal(s, "draw_rectangle", {-200, -200, 200, 200, 0});
+  EXPECT_TRUE(Near(s.Pixel(32, 24), 0xFFFF0000, 0));
+  EXPECT_TRUE(Near(s.Pixel(32, 40), 0xFF00FF00, 0));
+  // Before it: drawn over it.
+  CallReal(s, "d3d_set_depth", {-50});
+  CallReal(s, "draw_set_color", {kBlue});
+  CallReal(s, "draw_rectangle", {-20, -20, 20, 20, 0});
+  EXPECT_TRUE(Near(s.Pixel(32, 24), 0xFF0000FF, 0));
+}
+
 // A 2 x 2 texture: red, green / blue, white.
 int Checker(Scene& s) {
   const std::uint32_t texels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
