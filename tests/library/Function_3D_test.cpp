@@ -184,15 +184,15 @@ void RecordScene(Scene& s, double m) {
   CallReals(s, "d3d_model_primitive_end", {m});
 }
 
-// The same drawn directly, moved by (dx, dy, 0).
-void DrawScene(Scene& s, double dx, double dy, int texture) {
+// The same drawn directly, moved by (dx, dy, dz).
+void DrawScene(Scene& s, double dx, double dy, double dz, int texture) {
   const double t = texture;
-  CallReals(s, "d3d_draw_block", {-20 + dx, -20 + dy, -20, dx, dy, 0, t, 1, 1});
-  CallReals(s, "d3d_draw_cylinder", {dx, dy, 0, 20 + dx, 20 + dy, 20, t, 2, 1, 1, 16});
+  CallReals(s, "d3d_draw_block", {-20 + dx, -20 + dy, -20 + dz, dx, dy, dz, t, 1, 1});
+  CallReals(s, "d3d_draw_cylinder", {dx, dy, dz, 20 + dx, 20 + dy, 20 + dz, t, 2, 1, 1, 16});
   CallReal(s, "d3d_primitive_begin_texture", {4, t});
-  CallReal(s, "d3d_vertex_color", {-30 + dx, 10 + dy, -30, kBlue, 1});
-  CallReal(s, "d3d_vertex", {-10 + dx, 30 + dy, -30});
-  CallReal(s, "d3d_vertex_texture_color", {-30 + dx, 30 + dy, -30, 0.5, 0.5, kGreen, 1});
+  CallReal(s, "d3d_vertex_color", {-30 + dx, 10 + dy, -30 + dz, kBlue, 1});
+  CallReal(s, "d3d_vertex", {-10 + dx, 30 + dy, -30 + dz});
+  CallReal(s, "d3d_vertex_texture_color", {-30 + dx, 30 + dy, -30 + dz, 0.5, 0.5, kGreen, 1});
   CallReal(s, "d3d_primitive_end", {});
 }
 
@@ -234,10 +234,10 @@ TEST(D3DModels, SavedLoadedAndDrawnAsTheCommandsDrawDirectly) {
   for (const bool lit : {false, true}) {
     CallReal(s, "d3d_set_lighting", {lit ? 1.0 : 0.0});
     s.Clear();
-    DrawScene(s, 6, -4, texture);
+    DrawScene(s, 6, -4, 10, texture);
     const TBitmap32 direct = s.Frame();
     s.Clear();
-    CallReal(s, "d3d_model_draw", {loaded, 6, -4, 0, static_cast<double>(texture)});
+    CallReal(s, "d3d_model_draw", {loaded, 6, -4, 10, static_cast<double>(texture)});
     const TBitmap32 model = s.Frame();
     EXPECT_LE(Differing(direct, model), 6) << (lit ? "lit" : "unlit");
     EXPECT_GT(Differing(model, pxtest::MakeImage(64, 48, [](int, int) { return 0xFF000000u; })),
@@ -245,10 +245,10 @@ TEST(D3DModels, SavedLoadedAndDrawnAsTheCommandsDrawDirectly) {
     // Drawn again from its buffer with another drawing colour.
     CallReal(s, "draw_set_color", {kGreen});
     s.Clear();
-    DrawScene(s, 6, -4, texture);
+    DrawScene(s, 6, -4, 10, texture);
     const TBitmap32 greenDirect = s.Frame();
     s.Clear();
-    CallReal(s, "d3d_model_draw", {loaded, 6, -4, 0, static_cast<double>(texture)});
+    CallReal(s, "d3d_model_draw", {loaded, 6, -4, 10, static_cast<double>(texture)});
     EXPECT_LE(Differing(greenDirect, s.Frame()), 6) << (lit ? "lit" : "unlit");
     EXPECT_GT(Differing(direct, greenDirect), 25);
     CallReal(s, "draw_set_color", {kRed});
