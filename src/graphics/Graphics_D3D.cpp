@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/Rounding.h"
+#include "graphics/Graphics_3D.h"
 
 namespace px {
 
@@ -78,7 +79,6 @@ bool Device::Reset() {
   const DisplayMode mode = platform_.displayMode();
   if (onSurfacesLost) onSurfacesLost();
   const bool lost = renderer_->lost();
-  const D3DXMATRIX world = renderer_->transform(TransformKind::World);
   const D3DXMATRIX view = renderer_->transform(TransformKind::View);
   const D3DXMATRIX projection = renderer_->transform(TransformKind::Projection);
   if (lost) window_->recreateContext();
@@ -90,9 +90,9 @@ bool Device::Reset() {
   backbufferHeight_ = std::min(backbufferHeight_, mode.height);
   window_->setVSync(states_.synchronization);
   AfterCreate();
-  // The transforms and viewport stay as they were, so drawing by scripts
-  // goes on until the next room draw sets them again.
-  renderer_->setTransform(TransformKind::World, world);
+  // View and projection stay as they were, so drawing by scripts goes on
+  // until the next room draw sets them again; the rebuilt device has the
+  // identity world transform and no lights, as a new one has.
   renderer_->setTransform(TransformKind::View, view);
   renderer_->setTransform(TransformKind::Projection, projection);
   ApplyAllStates();
@@ -142,23 +142,7 @@ void Device::SetViewport(int x, int y, int w, int h) {
 }
 
 void Device::SetProjection2D(double x, double y, double w, double h, double angle) {
-  if (!renderer_) return;
-  const double a = angle * std::numbers::pi / 180.0;
-  const auto cx = static_cast<float>(x + w / 2), cy = static_cast<float>(y + h / 2);
-  const D3DXVECTOR3 up{static_cast<float>(std::sin(-a)), static_cast<float>(std::cos(-a)), 0};
-  if (mode3D_ && states_.perspective) {
-    renderer_->setTransform(TransformKind::View,
-                            D3DXMatrixLookAtLH({cx, cy, static_cast<float>(-w)}, {cx, cy, 0}, up));
-    renderer_->setTransform(
-        TransformKind::Projection,
-        D3DXMatrixPerspectiveLH(1.0f, static_cast<float>(h / w), 1.0f, 32000.0f));
-  } else {
-    renderer_->setTransform(TransformKind::View,
-                            D3DXMatrixLookAtLH({cx, cy, -16000.0f}, {cx, cy, 0}, up));
-    renderer_->setTransform(
-        TransformKind::Projection,
-        D3DXMatrixOrthoLH(static_cast<float>(w), static_cast<float>(-h), 1.0f, 32000.0f));
-  }
+  if (renderer_) SetRegionProjection(*renderer_, x, y, w, h, angle, mode3D_ && states_.perspective);
 }
 
 void Device::SetDepth(double d) {

@@ -22,6 +22,8 @@
 namespace px {
 
 struct GameSettings;
+// 3D mode's transform stack, primitive buffer and models (Graphics_3D.h).
+struct Graphics3D;
 
 // One view as last drawn: the room rectangle it shows, where it shows it in
 // the region, and its angle in degrees.
@@ -94,6 +96,10 @@ class Display {
   TransitionState transition;
   // Fonts and alignment of text drawing, and its layout buffers.
   TextState text;
+  // The state of 3D drawing; made on first use, its type complete only in
+  // the 3D files so that they can change without rebuilding this header's
+  // users.
+  std::unique_ptr<Graphics3D, void (*)(Graphics3D*)> graphics3D{nullptr, nullptr};
 
   // The game's main window, made (hidden) on first use; nothing when the
   // platform cannot make one.

@@ -32,6 +32,35 @@ struct TexturedVertex {
 };
 static_assert(sizeof(TexturedVertex) == 24);
 
+// x, y, z, normal, colour 0xAARRGGBB and texture coordinates: the vertex
+// of 3D drawing, 36 bytes.
+struct NormalTexturedVertex {
+  float x = 0, y = 0, z = 0;
+  float nx = 0, ny = 0, nz = 0;
+  std::uint32_t color = 0;
+  float u = 0, v = 0;
+};
+static_assert(sizeof(NormalTexturedVertex) == 36);
+
+enum class LightType { Point = 1, Directional = 3 };
+
+// A light in world coordinates. A directional light shines along
+// `direction`; a point light's strength falls as 1 / (a0 + a1 d + a2 d²)
+// with the distance d and ends at `range`.
+struct Light {
+  LightType type = LightType::Directional;
+  float diffuse[4] = {0, 0, 0, 0};  // red, green, blue, alpha from 0 to 1
+  D3DXVECTOR3 position;
+  D3DXVECTOR3 direction;
+  float range = 0;
+  float attenuation0 = 0, attenuation1 = 0, attenuation2 = 0;
+};
+// Lights the renderer keeps: indices 0 to kMaxLights - 1.
+inline constexpr int kMaxLights = 8;
+
+// Vertices kept on the device, made by the renderer; 0 is none.
+using VertexBufferHandle = std::uint32_t;
+
 enum class PrimitiveType {
   PointList = 1,
   LineList = 2,
@@ -106,6 +135,26 @@ class Renderer {
   // the addressing of the repeat state.
   virtual void draw(PrimitiveType type, std::span<const TexturedVertex> vertices,
                     TextureHandle texture) = 0;
+  // Vertices with normals (lit when lighting is on), texture coordinates
+  // under the repeat state.
+  virtual void draw(PrimitiveType type, std::span<const NormalTexturedVertex> vertices,
+                    TextureHandle texture) = 0;
+  // Lights, all off and undefined when the renderer is made.
+  virtual void setLight(int index, const Light& light) = 0;
+  virtual void enableLight(int index, bool on) = 0;
+
+  // A buffer holding the vertices on the device, 0 when it cannot be made.
+  // Buffers live until deleted or until the renderer is made again:
+  // generation() changes then, and the old handles mean nothing.
+  virtual VertexBufferHandle createVertexBuffer(std::span<const NormalTexturedVertex> vertices) = 0;
+  virtual void deleteVertexBuffer(VertexBufferHandle buffer) = 0;
+  virtual std::uint64_t generation() const = 0;
+  // Draws runs of the buffer's vertices, one primitive of `type` per run
+  // (firsts[i], counts[i]), in one call.
+  virtual void drawVertexBuffer(VertexBufferHandle buffer, PrimitiveType type,
+                                std::span<const int> firsts, std::span<const int> counts,
+                                TextureHandle texture) = 0;
+
   // One textured quad, corners top-left, top-right, bottom-right,
   // bottom-left (a fan of two triangles), the texture clamped at its
   // edges. Quads in a row with the same texture go to the device in one

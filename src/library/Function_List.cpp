@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/Function_3D.h"
 #include "library/Function_Data_Structures.h"
 #include "library/Function_Date.h"
 #include "library/Function_Dialog.h"
@@ -1342,6 +1343,7 @@ std::span<const std::span<const FunctionDef>> BuiltinFunctionFamilies() {
       SoundResourceFunctions(),   //
       CdFunctions(),              //
       DisplayFunctions(),         //
+      D3DFunctions(),             //
       ResourceQueryFunctions(),   //
       TileFunctions(),            //
       SoundActionFunctions(),     //

@@ -30,3 +30,10 @@ TEST(FuzzRegressions, ProjectInputsReadWithoutFault) {
   pxtest::ReplayFuzzInputs(FuzzProject, {pxtest::SourcePath("fuzz/seeds/project"),
                                          pxtest::SourcePath("fuzz/regressions/project")});
 }
+
+int FuzzModel(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzRegressions, ModelInputsReadWithoutFault) {
+  pxtest::ReplayFuzzInputs(FuzzModel, {pxtest::SourcePath("fuzz/seeds/model"),
+                                       pxtest::SourcePath("fuzz/regressions/model")});
+}

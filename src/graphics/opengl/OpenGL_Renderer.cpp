@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -112,9 +115,16 @@ class OpenGLRenderer final : public Renderer {
   ~OpenGLRenderer() override { release(); }
 
   bool create(Size size, bool depth) override {
-    // A context made anew took its textures with it.
-    if (lost()) textures_ = 0;
+    // A context made anew took its textures and buffers with it.
+    if (lost()) {
+      textures_ = 0;
+      buffers_.clear();
+    }
     release();
+    // Unique to this making of the renderer (buffers of an earlier one are
+    // gone).
+    generation_ =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (!window_.makeCurrent() && !window_.recreateContext()) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -172,6 +182,18 @@ class OpenGLRenderer final : public Renderer {
     glEnable(GL_COLOR_MATERIAL);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    // Vertices without normals light as if their normal were zero.
+    glNormal3f(0, 0, 0);
+    const GLfloat none[4] = {0, 0, 0, 0};
+    for (int i = 0; i < kMaxLights; ++i) {
+      glDisable(GL_LIGHT0 + i);
+      glLightfv(GL_LIGHT0 + i, GL_AMBIENT, none);
+      glLightfv(GL_LIGHT0 + i, GL_SPECULAR, none);
+      glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, none);
+      lights_[i] = Light{};
+    }
+    lightsDirty_ = false;
     world_ = view_ = projection_ = D3DXMatrixIdentity();
     setViewport({0, 0, size.width, size.height});
     return true;
@@ -189,7 +211,10 @@ class OpenGLRenderer final : public Renderer {
       glDeleteSamplers(1, &clampSampler_);
       const GLuint targets[] = {targetFbo_, readFbo_, drawFbo_};
       glDeleteFramebuffers(3, targets);
+      if (!buffers_.empty())
+        glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
     }
+    buffers_.clear();
     fbo_ = color_ = depth_ = sampler_ = clampSampler_ = 0;
     targetFbo_ = readFbo_ = drawFbo_ = 0;
     target_ = 0;
@@ -246,6 +271,8 @@ class OpenGLRenderer final : public Renderer {
         break;
       case TransformKind::View:
         view_ = m;
+        // Lights are placed in world coordinates, seen through the view.
+        lightsDirty_ = true;
         break;
       case TransformKind::Projection:
         projection_ = m;
@@ -342,6 +369,69 @@ class OpenGLRenderer final : public Renderer {
     useTexture(texture, false);
     texturedPointers(vertices.data());
     glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices.size()));
+  }
+
+  void draw(PrimitiveType type, std::span<const NormalTexturedVertex> vertices,
+            TextureHandle texture) override {
+    flush();
+    if (vertices.empty() || drawsIntoItself(texture)) return;
+    drawNormal(type, vertices.data(), texture, [&] {
+      glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices.size()));
+    });
+  }
+
+  void setLight(int index, const Light& light) override {
+    if (index < 0 || index >= kMaxLights) return;
+    flush();
+    lights_[index] = light;
+    lightsDirty_ = true;
+  }
+  void enableLight(int index, bool on) override {
+    if (index < 0 || index >= kMaxLights) return;
+    flush();
+    Enable(GL_LIGHT0 + index, on);
+  }
+
+  VertexBufferHandle createVertexBuffer(std::span<const NormalTexturedVertex> vertices) override {
+    flush();
+    if (!fbo_ || vertices.empty()) return 0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(vertices.size() * sizeof(NormalTexturedVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+      glDeleteBuffers(1, &name);
+      return 0;
+    }
+    buffers_.push_back(name);
+    return name;
+  }
+  void deleteVertexBuffer(VertexBufferHandle buffer) override {
+    flush();
+    const auto it = std::find(buffers_.begin(), buffers_.end(), buffer);
+    if (it == buffers_.end()) return;
+    buffers_.erase(it);
+    glDeleteBuffers(1, &buffer);
+  }
+  std::uint64_t generation() const override { return generation_; }
+
+  void drawVertexBuffer(VertexBufferHandle buffer, PrimitiveType type, std::span<const int> firsts,
+                        std::span<const int> counts, TextureHandle texture) override {
+    flush();
+    if (firsts.empty() || firsts.size() != counts.size() || drawsIntoItself(texture) ||
+        std::find(buffers_.begin(), buffers_.end(), buffer) == buffers_.end())
+      return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    drawNormal(type, nullptr, texture, [&] {
+      glMultiDrawArrays(PrimitiveMode(type), firsts.data(), counts.data(),
+                        static_cast<GLsizei>(firsts.size()));
+    });
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
 
   void drawQuad(TextureHandle texture, const TexturedVertex (&corners)[4]) override {
@@ -563,6 +653,56 @@ class OpenGLRenderer final : public Renderer {
     }
   }
 
+  // Draws vertices with normals from `v` (an offset into the bound
+  // buffer when null) through `call`, lights placed first.
+  template <class Call>
+  void drawNormal(PrimitiveType, const NormalTexturedVertex* v, TextureHandle texture,
+                  const Call& call) {
+    useTexture(texture, false);
+    placeLights();
+    // Addresses as numbers: with a buffer bound they are offsets into it.
+    const auto base = reinterpret_cast<std::uintptr_t>(v);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    constexpr GLsizei stride = sizeof(NormalTexturedVertex);
+    glVertexPointer(3, GL_FLOAT, stride, at(offsetof(NormalTexturedVertex, x)));
+    glNormalPointer(GL_FLOAT, stride, at(offsetof(NormalTexturedVertex, nx)));
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(offsetof(NormalTexturedVertex, color)));
+    glTexCoordPointer(2, GL_FLOAT, stride, at(offsetof(NormalTexturedVertex, u)));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    call();
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glNormal3f(0, 0, 0);
+  }
+
+  // Sends the lights' places through the view transform (OpenGL keeps
+  // them in eye coordinates), when the lights or the view changed.
+  void placeLights() {
+    if (!lightsDirty_) return;
+    lightsDirty_ = false;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&view_.m[0][0]);
+    for (int i = 0; i < kMaxLights; ++i) {
+      const Light& l = lights_[i];
+      const GLenum light = GL_LIGHT0 + i;
+      glLightfv(light, GL_DIFFUSE, l.diffuse);
+      if (l.type == LightType::Directional) {
+        // OpenGL points towards the light, the device along its rays.
+        const GLfloat towards[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0};
+        glLightfv(light, GL_POSITION, towards);
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, 0);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
+      } else {
+        const GLfloat at[4] = {l.position.x, l.position.y, l.position.z, 1};
+        glLightfv(light, GL_POSITION, at);
+        glLightf(light, GL_CONSTANT_ATTENUATION, l.attenuation0);
+        glLightf(light, GL_LINEAR_ATTENUATION, l.attenuation1);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, l.attenuation2);
+      }
+    }
+    glLoadMatrixf(&D3DXMatrixMultiply(world_, view_).m[0][0]);
+  }
+
   static void texturedPointers(const TexturedVertex* v) {
     glVertexPointer(3, GL_FLOAT, sizeof(TexturedVertex), &v->x);
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(TexturedVertex), &v->color);
@@ -594,7 +734,8 @@ class OpenGLRenderer final : public Renderer {
   // A clear of the whole back buffer takes the fast path; a smaller
   // viewport, or a surface, is cleared through the scissor.
   void clearViewport(GLbitfield what) {
-    if (!target_ && viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.width >= size_.width &&
+    if (!target_ && viewport_.x <= 0 && viewport_.y <= 0 &&
+        viewport_.x + viewport_.width >= size_.width &&
         viewport_.y + viewport_.height >= size_.height) {
       glClear(what);
       return;
@@ -643,6 +784,10 @@ class OpenGLRenderer final : public Renderer {
   Rect viewport_;
   std::optional<ShownFrame> shown_;
   D3DXMATRIX world_, view_, projection_;
+  std::array<Light, kMaxLights> lights_{};
+  bool lightsDirty_ = false;
+  std::vector<GLuint> buffers_;
+  std::uint64_t generation_ = 0;
   GLenum blendSource_ = GL_SRC_ALPHA, blendDest_ = GL_ONE_MINUS_SRC_ALPHA;
 };
 
