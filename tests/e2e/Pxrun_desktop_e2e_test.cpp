@@ -2,9 +2,6 @@
 // X server) and with nobody reading its terminal: a game that cannot start
 // shows why in a window of its own, with the runner's icon.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <regex>
@@ -13,7 +10,7 @@
 #include <vector>
 
 #include "run/Runner_Load.h"
-#include "support/TestPaths.h"
+#include "support/BackgroundPxrun.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "system/File_TestSupport.h"
@@ -22,42 +19,6 @@
 using namespace pxtest;
 
 namespace {
-
-// pxrun running in the background with a display of its own; stopped on
-// leaving.
-class RunningPxrun {
- public:
-  RunningPxrun(const std::vector<std::string>& args, const std::string& display) {
-    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_", 0) != 0) env.push_back(entry);
-    }
-    std::vector<std::string> argv = {PXRUN_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp, envp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~RunningPxrun() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool started() const { return pid_ != 0; }
-
- private:
-  pid_t pid_ = 0;
-};
 
 struct WindowPlace {
   std::string id;
@@ -106,7 +67,9 @@ TEST(PxrunDesktop, StartupFailureShowsItsMessageInAWindowWithTheIcon) {
   const auto file = dir / "broken.pxg";
   WriteBytes(file, px::WriteGameFile(GameWithBrokenScript()));
 
-  RunningPxrun pxrun({file.string()}, x.display());
+  EnvVar display("DISPLAY", x.display());
+  EnvVar driver("SDL_VIDEODRIVER", "x11");
+  BackgroundPxrun pxrun({file.string()});
   ASSERT_TRUE(pxrun.started());
   const std::optional<WindowPlace> w = WaitForWindow(x.display(), "broken", 60);
   ASSERT_TRUE(w) << "no window named after the game appeared";

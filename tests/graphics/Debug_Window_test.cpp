@@ -1,12 +1,7 @@
 // The debug window on a real X server: pxrun plays a game built for
 // debugging on a private Xvfb; the debug window opens beside the game
 // window with its controls drawn, and a pause stops the game's steps.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,13 +13,11 @@
 
 #include "platform/Platform_Process.h"
 #include "run/Runner_Load.h"
-#include "support/TestPaths.h"
+#include "support/BackgroundPxrun.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 #include "system/File_TestSupport.h"
 #include "world/World_TestSupport.h"
-
-extern char** environ;
 
 using namespace pxtest;
 
@@ -34,37 +27,6 @@ std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// pxrun running in the background with its output in a file; ended with
-// SIGTERM when the test is done with it.
-class Background {
- public:
-  Background(const std::vector<std::string>& args, const std::filesystem::path& out,
-             const std::filesystem::path& err) {
-    std::vector<std::string> all = {PXRUN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Background() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-  bool started() const { return pid_ != 0; }
-
- private:
-  pid_t pid_ = 0;
-};
 
 // A ball moving right by 2 each step in a 160 × 120 room.
 px::GameFile DebugGame() {
@@ -106,7 +68,8 @@ TEST(DebugWindow, OpensBesideTheGameWindowWithItsControlsAndPauseStopsTheSteps) 
   WriteText(commands, "0 watch (100001).x\n5 pause\n");
   const auto out = dir / "out.txt";
   const auto err = dir / "err.txt";
-  Background pxrun({"--debug-commands", commands.string(), game.string()}, out, err);
+  BackgroundPxrun pxrun({"--debug-commands", commands.string(), game.string()}, out.string(),
+                        err.string());
   ASSERT_TRUE(pxrun.started());
 
   // The game runs to step 5 and pauses there; the debug window then waits
